@@ -1,0 +1,117 @@
+#include "ArticleFormat.h"
+
+#include "Error.h"
+
+#include <QStringDecoder>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Content {
+
+namespace {
+
+struct ByteOrderMark
+{
+    QByteArrayView bytes;
+    QStringConverter::Encoding encoding;
+};
+
+// Tested in this order: FF FE would also begin a UTF-32 LE mark, which articles never use.
+constexpr ByteOrderMark byteOrderMarks[] = {
+    { "\xEF\xBB\xBF", QStringConverter::Utf8 },
+    { "\xFF\xFE", QStringConverter::Utf16LE },
+    { "\xFE\xFF", QStringConverter::Utf16BE },
+};
+
+QString decodeText(QByteArrayView bytes)
+{
+    for (const ByteOrderMark &mark : byteOrderMarks) {
+        if (bytes.startsWith(mark.bytes)) {
+            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
+            return decoder.decode(bytes.sliced(mark.bytes.size()));
+        }
+    }
+    return DecodeGbk(bytes);
+}
+
+} // namespace
+
+QString DecodeGbk(QByteArrayView bytes)
+{
+    QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+    if (decoder.isValid()) {
+        // The converter holds back a lead byte at the very end, waiting for its second half,
+        // and a stateless decoder then drops it. A line feed can never be a second half, so
+        // appending one makes the converter report the cut-off character, and is taken off again.
+        QByteArray terminated;
+        terminated.reserve(bytes.size() + 1);
+        terminated.append(bytes).append('\n');
+        QString text = decoder.decode(terminated);
+        if (text.endsWith(u'\n'))
+            text.chop(1);
+        return text;
+    }
+#ifdef Q_OS_WIN
+    // A Qt built without ICU knows no GBK; Windows itself always carries code page 936.
+    if (bytes.isEmpty())
+        return {};
+    const int size = static_cast<int>(bytes.size());
+    const int length = MultiByteToWideChar(936, 0, bytes.data(), size, nullptr, 0);
+    QString text(length, Qt::Uninitialized);
+    MultiByteToWideChar(
+        936, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
+    return text;
+#else
+    throw Platform::Error(u"This build of Qt cannot decode GBK text"_s);
+#endif
+}
+
+QStringList DecodeArticleLines(QByteArrayView bytes)
+{
+    QString text = decodeText(bytes);
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text.truncate(nul);
+
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    // A last line without a line end still counts; a line end at the very end adds nothing.
+    if (start < size)
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+QString JoinArticleLines(const QStringList &lines)
+{
+    QString text;
+    qsizetype length = 0;
+    for (const QString &line : lines)
+        length += line.size() + 2;
+    text.reserve(length);
+    for (const QString &line : lines) {
+        text += line;
+        text += u"\r\n";
+    }
+    text.replace(u"<br>"_s, u"\r\n"_s, Qt::CaseSensitive);
+    return text;
+}
+
+QString DecodeArticle(QByteArrayView bytes)
+{
+    return JoinArticleLines(DecodeArticleLines(bytes));
+}
+
+} // namespace Content

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+#include <QStringList>
+
+namespace Content {
+
+/// Decodes article bytes into lines. A UTF-8, UTF-16 LE or UTF-16 BE byte-order mark (tested
+/// in that order) chooses that encoding and is skipped; bytes without a mark are GBK. Lines end
+/// at CR LF, a lone CR or a lone LF; a NUL ends the text. Bytes the encoding cannot decode
+/// become replacement characters.
+QStringList DecodeArticleLines(QByteArrayView bytes);
+
+/// Joins decoded lines into the text to show: every line followed by CR LF, then every "<br>"
+/// (in small letters) replaced by CR LF.
+QString JoinArticleLines(const QStringList &lines);
+
+/// The text to show for an article's bytes: DecodeArticleLines() then JoinArticleLines().
+QString DecodeArticle(QByteArrayView bytes);
+
+/// Decodes bytes without a byte-order mark the way articles are stored, as GBK.
+QString DecodeGbk(QByteArrayView bytes);
+
+} // namespace Content
