@@ -1,0 +1,287 @@
+#include "clockchart.h"
+
+#include "artfont.h"
+#include "geometry.h"
+#include "palette.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <array>
+#include <cmath>
+#include <numbers>
+
+namespace ClockChart {
+
+namespace {
+
+enum class Phase { Wood, Fire, Earth, Metal, Water };
+
+struct Period {
+    QStringView branch;
+    QStringView organ;
+    Phase phase;
+};
+
+// From midnight onwards; period i is centred on clock angle i * 30 degrees.
+constexpr std::array<Period, 12> periods { {
+    { u"子", u"胆", Phase::Wood },
+    { u"丑", u"肝", Phase::Wood },
+    { u"寅", u"肺", Phase::Metal },
+    { u"卯", u"大肠", Phase::Metal },
+    { u"辰", u"胃", Phase::Earth },
+    { u"巳", u"脾", Phase::Earth },
+    { u"午", u"心", Phase::Fire },
+    { u"未", u"小肠", Phase::Fire },
+    { u"申", u"膀胱", Phase::Water },
+    { u"酉", u"肾", Phase::Water },
+    { u"戌", u"心包", Phase::Fire },
+    { u"亥", u"三焦", Phase::Fire },
+} };
+
+constexpr qreal periodDegrees = 30;
+constexpr qreal hourDegrees = 15;
+constexpr int hoursPerDay = 24;
+
+// Radii in pixels, outermost first. The disc stops a few pixels short of the
+// image edge so its antialiased rim is never cut off.
+constexpr qreal discRadius = 508;
+constexpr qreal rimPenWidth = 3;
+constexpr qreal organOuterRadius = 438;
+constexpr qreal branchOuterRadius = 304;
+constexpr qreal branchInnerRadius = 196;
+constexpr qreal taijiRadius = 166;
+
+// The chart is usually shown at about 60 % of its size, so the smallest
+// text (the hours) is still about 26 px there.
+constexpr qreal hourLabelRadius = 477;
+constexpr int hourPixelSize = 46;
+constexpr qreal majorTickLength = 10;
+constexpr qreal minorTickLength = 6;
+constexpr qreal majorTickWidth = 3;
+constexpr qreal minorTickWidth = 2;
+
+constexpr qreal organLabelRadius = 371;
+constexpr int organPixelSize = 66;
+// Centre-to-centre distance of the two characters of a two-character organ.
+constexpr qreal organCharPitch = 74;
+
+constexpr qreal branchLabelRadius = 250;
+constexpr int branchPixelSize = 82;
+
+constexpr qreal organDividerWidth = 3;
+constexpr qreal branchDividerWidth = 2;
+constexpr qreal ringLineWidth = 2.5;
+constexpr qreal taijiOutlineWidth = 3;
+constexpr qreal taijiEyeRatio = 1.0 / 6.5;
+
+qreal periodCentre(int index)
+{
+    return index * periodDegrees;
+}
+
+qreal periodStart(int index)
+{
+    return periodCentre(index) - periodDegrees / 2;
+}
+
+QColor phaseFill(Phase phase)
+{
+    switch (phase) {
+    case Phase::Wood:
+        return Palette::woodFill;
+    case Phase::Fire:
+        return Palette::fireFill;
+    case Phase::Earth:
+        return Palette::earthFill;
+    case Phase::Metal:
+        return Palette::metalFill;
+    case Phase::Water:
+        return Palette::waterFill;
+    }
+    return Palette::metalFill;
+}
+
+QColor phaseText(Phase phase)
+{
+    switch (phase) {
+    case Phase::Earth:
+        return Palette::earthText;
+    case Phase::Metal:
+        return Palette::metalText;
+    default:
+        return Palette::lightText;
+    }
+}
+
+// Centres the ink of `text` on `centre`. Using the glyph outlines rather
+// than font metrics keeps single characters and digits optically centred.
+void drawCentredText(QPainter &painter, const QFont &font, QStringView text, QPointF centre,
+                     const QColor &colour)
+{
+    QPainterPath path;
+    path.addText(0, 0, font, text.toString());
+    path.translate(centre - path.boundingRect().center());
+    painter.fillPath(path, colour);
+}
+
+void drawRadialLine(QPainter &painter, qreal innerRadius, qreal outerRadius, qreal angle,
+                    const QPen &pen)
+{
+    painter.setPen(pen);
+    painter.drawLine(Geometry::polar(innerRadius, angle), Geometry::polar(outerRadius, angle));
+}
+
+void drawBackground(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::paper);
+    painter.drawEllipse(Geometry::circleRect(discRadius));
+}
+
+// Rings are painted as whole wedges down to the centre, each inner ring over
+// the outer one: rings that merely touched would leave a faint antialiasing
+// seam along their shared circle. Seams between neighbouring sectors are
+// hidden under the divider lines.
+void drawOrganRing(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < int(periods.size()); ++i) {
+        painter.setBrush(phaseFill(periods[i].phase));
+        painter.drawPath(
+            Geometry::sector(organOuterRadius, periodStart(i), periodStart(i) + periodDegrees));
+    }
+    const QPen divider(Palette::paper, organDividerWidth, Qt::SolidLine, Qt::FlatCap);
+    for (int i = 0; i < int(periods.size()); ++i)
+        drawRadialLine(painter, branchOuterRadius, organOuterRadius, periodStart(i), divider);
+}
+
+void drawBranchRing(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < int(periods.size()); ++i) {
+        painter.setBrush(i % 2 == 0 ? Palette::branchLight : Palette::branchDeep);
+        painter.drawPath(
+            Geometry::sector(branchOuterRadius, periodStart(i), periodStart(i) + periodDegrees));
+    }
+    const QPen divider(Palette::softLine, branchDividerWidth, Qt::SolidLine, Qt::FlatCap);
+    for (int i = 0; i < int(periods.size()); ++i)
+        drawRadialLine(painter, branchInnerRadius, branchOuterRadius, periodStart(i), divider);
+}
+
+void drawCentre(QPainter &painter)
+{
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Palette::mist);
+    painter.drawEllipse(Geometry::circleRect(branchInnerRadius));
+
+    painter.setBrush(Palette::paper);
+    painter.drawEllipse(Geometry::circleRect(taijiRadius));
+    painter.setBrush(Palette::ink);
+    painter.drawPath(Geometry::taijiDarkHalf(taijiRadius));
+
+    // The seed of yang inside the dark head, the seed of yin inside the light.
+    const qreal eyeRadius = taijiRadius * taijiEyeRatio;
+    painter.setBrush(Palette::paper);
+    painter.drawEllipse(Geometry::circleRect(eyeRadius, { 0, -taijiRadius / 2 }));
+    painter.setBrush(Palette::ink);
+    painter.drawEllipse(Geometry::circleRect(eyeRadius, { 0, taijiRadius / 2 }));
+
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Palette::ink, taijiOutlineWidth));
+    painter.drawEllipse(Geometry::circleRect(taijiRadius));
+}
+
+void drawRingLines(QPainter &painter)
+{
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Palette::rim, ringLineWidth));
+    painter.drawEllipse(Geometry::circleRect(branchInnerRadius));
+    painter.drawEllipse(Geometry::circleRect(organOuterRadius));
+    painter.setPen(QPen(Palette::rim, rimPenWidth));
+    painter.drawEllipse(Geometry::circleRect(discRadius - rimPenWidth / 2));
+}
+
+// Odd hours fall on period boundaries and carry a number; even hours mark
+// the middle of a period.
+void drawHours(QPainter &painter, const QFont &font)
+{
+    const QPen majorPen(Palette::rim, majorTickWidth, Qt::SolidLine, Qt::FlatCap);
+    const QPen minorPen(Palette::softLine, minorTickWidth, Qt::SolidLine, Qt::FlatCap);
+    const QFont hourFont = ArtFont::sized(font, hourPixelSize);
+
+    for (int hour = 0; hour < hoursPerDay; ++hour) {
+        const qreal angle = hour * hourDegrees;
+        const bool boundary = hour % 2 == 1;
+        const qreal length = boundary ? majorTickLength : minorTickLength;
+        drawRadialLine(painter, organOuterRadius, organOuterRadius + length, angle,
+                       boundary ? majorPen : minorPen);
+        if (boundary)
+            drawCentredText(painter, hourFont, QString::number(hour),
+                            Geometry::polar(hourLabelRadius, angle), Palette::ink);
+    }
+}
+
+// Characters stay upright and are strung along the arc in the direction
+// that reads left to right or top to bottom at that spot of the ring.
+void drawArcLabel(QPainter &painter, const QFont &font, QStringView text, qreal radius,
+                  qreal centreAngle, const QColor &colour)
+{
+    const qreal radians = centreAngle * std::numbers::pi / 180.0;
+    const QPointF clockwise(std::cos(radians), std::sin(radians));
+    const bool readsClockwise = clockwise.x() + clockwise.y() > 0;
+    const qreal stepDegrees = 2 * std::asin(organCharPitch / 2 / radius) * 180.0 / std::numbers::pi;
+    const qreal direction = readsClockwise ? 1 : -1;
+    const qreal firstAngle = centreAngle - direction * stepDegrees * (text.size() - 1) / 2;
+
+    for (int i = 0; i < text.size(); ++i) {
+        const qreal angle = firstAngle + direction * stepDegrees * i;
+        drawCentredText(painter, font, text.mid(i, 1), Geometry::polar(radius, angle), colour);
+    }
+}
+
+void drawPeriodLabels(QPainter &painter, const QFont &font)
+{
+    const QFont organFont = ArtFont::sized(font, organPixelSize);
+    const QFont branchFont = ArtFont::sized(font, branchPixelSize);
+    for (int i = 0; i < int(periods.size()); ++i) {
+        const Period &period = periods[i];
+        drawArcLabel(painter, organFont, period.organ, organLabelRadius, periodCentre(i),
+                     phaseText(period.phase));
+        drawCentredText(painter, branchFont, period.branch,
+                        Geometry::polar(branchLabelRadius, periodCentre(i)), Palette::branchText);
+    }
+}
+
+} // namespace
+
+QString allLabelText()
+{
+    QString text = QStringLiteral("0123456789");
+    for (const Period &period : periods)
+        text += period.branch.toString() + period.organ.toString();
+    return text;
+}
+
+QImage render(const QFont &font)
+{
+    QImage image(imageSize, imageSize, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(imageSize / 2.0, imageSize / 2.0);
+
+    drawBackground(painter);
+    drawOrganRing(painter);
+    drawBranchRing(painter);
+    drawCentre(painter);
+    drawRingLines(painter);
+    drawHours(painter, font);
+    drawPeriodLabels(painter, font);
+    painter.end();
+
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+} // namespace ClockChart
