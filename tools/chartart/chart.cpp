@@ -225,8 +225,16 @@ void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStrok
         drawDot(p, d.device, d.end, color);
 }
 
+// Where labels may go and what they have already taken.
+struct LabelSpace {
+    QRectF bounds;                 // the panel (inset) or the drawing area (main figure)
+    std::vector<QRectF> obstacles; // insets lying over the main figure
+    std::vector<std::pair<QRectF, QString>> *taken;
+    QStringList *warnings;
+};
+
 void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, QPointF dot,
-               double dx, double dy, const ChartFonts &fonts)
+               double dx, double dy, const ChartFonts &fonts, LabelSpace &space)
 {
     const bool first = number == 1;
     const bool last = number == m.pointCount;
@@ -235,33 +243,76 @@ void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, 
     const QFont font = makeFont(fonts.sans, (first || last) ? 13.0 : 11.0);
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text);
-    const QPointF anchor = dot + QPointF(dx, dy);
-
-    QPointF baseline;
     const double vcenter = (fm.ascent() - fm.descent()) / 2.0;
-    if (dx < 0)
-        baseline = QPointF(anchor.x() - w, anchor.y() + vcenter);
-    else if (dx > 0)
-        baseline = QPointF(anchor.x(), anchor.y() + vcenter);
-    else if (dy < 0)
-        baseline = QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
-    else
-        baseline = QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
 
+    auto baselineFor = [&](double ox, double oy) {
+        const QPointF anchor = dot + QPointF(ox, oy);
+        if (ox < 0)
+            return QPointF(anchor.x() - w, anchor.y() + vcenter);
+        if (ox > 0)
+            return QPointF(anchor.x(), anchor.y() + vcenter);
+        if (oy < 0)
+            return QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
+        return QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
+    };
+    auto boxFor = [&](QPointF baseline) {
+        return QRectF(baseline.x() - 1, baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
+    };
+    auto fits = [&](const QRectF &box) {
+        if (!space.bounds.contains(box))
+            return false;
+        for (const QRectF &o : space.obstacles)
+            if (o.intersects(box))
+                return false;
+        return true;
+    };
+
+    // A label that would leave its panel tries the other side of its point.
+    QPointF baseline = baselineFor(dx, dy);
+    if (!fits(boxFor(baseline)) && dx != 0 && fits(boxFor(baselineFor(-dx, dy)))) {
+        dx = -dx;
+        baseline = baselineFor(dx, dy);
+    }
+    QRectF box = boxFor(baseline);
+    if (!space.bounds.contains(box)) {
+        const QRectF b = space.bounds;
+        const double shiftX = box.left() < b.left() ? b.left() - box.left()
+                              : box.right() > b.right() ? b.right() - box.right() : 0.0;
+        const double shiftY = box.top() < b.top() ? b.top() - box.top()
+                              : box.bottom() > b.bottom() ? b.bottom() - box.bottom() : 0.0;
+        baseline += QPointF(shiftX, shiftY);
+        box.translate(shiftX, shiftY);
+        *space.warnings << QStringLiteral("%1: label %2 pushed back inside its panel").arg(QString::fromUtf8(m.name), text);
+    }
+    for (const auto &[other, otherText] : *space.taken)
+        if (other.intersects(box))
+            *space.warnings << QStringLiteral("%1: label %2 overlaps %3").arg(QString::fromUtf8(m.name), text, otherText);
+    space.taken->push_back({ box, text });
+
+    const QPointF anchor = dot + QPointF(dx, dy);
     const double reach = std::hypot(dx, dy);
     if (reach > 11.0) {
-        const QPointF dir = QPointF(dx, dy) / reach;
-        const double r = (first || last) ? endRadius + 2.0 : dotRadius + 1.6;
-        QPen leader(softInk, 0.8);
-        p.setPen(leader);
-        p.drawLine(dot + dir * r, anchor - dir * 2.0);
+        // Leader from the dot to the nearest point of the text box.
+        const QPointF target(std::clamp(anchor.x(), box.left(), box.right()),
+                             std::clamp(anchor.y(), box.top() + 2, box.bottom() - 2));
+        const QPointF d = target - dot;
+        const double len = std::hypot(d.x(), d.y());
+        if (len > 8.0) {
+            const QPointF dir = d / len;
+            const double r = (first || last) ? endRadius + 2.0 : dotRadius + 1.6;
+            p.setPen(QPen(softInk, 0.8));
+            p.drawLine(dot + dir * r, target - dir * 2.0);
+        }
     }
     const QColor color = (first || last) ? darker(m.color, 135) : inkColor;
     drawHaloText(p, baseline, text, font, color);
 }
 
+const QRectF drawingArea(6, 78, chartWidth - 12, 504);
+
 void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
-               int panelIndex, const ChartFonts &fonts)
+               int panelIndex, const ChartFonts &fonts,
+               std::vector<std::pair<QRectF, QString>> &taken, QStringList &warnings)
 {
     const Panel &panel = m.panels[panelIndex];
     const QTransform t = panelTransform(panel);
@@ -288,12 +339,18 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
         for (const ResolvedNode &n : s.nodes)
             if (n.number > 0)
                 names.insert(n.number, n.name);
+    LabelSpace space { panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea, {}, &taken,
+                       &warnings };
+    if (!panel.inset)
+        for (const Panel &other : m.panels)
+            if (other.inset)
+                space.obstacles.push_back(other.target.adjusted(-3, -10, 3, 3));
     for (const Label &l : m.labels) {
         if (l.panel != panelIndex)
             continue;
         const auto it = dots.find(l.number);
         if (it != dots.end())
-            drawLabel(p, m, names.value(l.number), l.number, it->second.device, l.dx, l.dy, fonts);
+            drawLabel(p, m, names.value(l.number), l.number, it->second.device, l.dx, l.dy, fonts, space);
     }
     p.restore();
 
@@ -394,7 +451,7 @@ void drawLegend(QPainter &p, const Meridian &m, const ChartFonts &fonts)
 {
     const QFont font = makeFont(fonts.sans, 11);
     const QFontMetricsF fm(font);
-    const double y = chartHeight - 13;
+    const double y = chartHeight - 12;
     double x = chartWidth - 22;
     p.setFont(font);
 
@@ -507,8 +564,11 @@ void drawMagnifierMarks(QPainter &p, const Meridian &m)
     }
 }
 
-QImage renderChart(const Meridian &m, const ChartFonts &fonts)
+QImage renderChart(const Meridian &m, const ChartFonts &fonts, QStringList *warnings)
 {
+    QStringList ignored;
+    QStringList &notes = warnings ? *warnings : ignored;
+    std::vector<std::pair<QRectF, QString>> taken;
     QImage img(chartWidth, chartHeight, QImage::Format_RGB32);
     paintPaper(img);
     QPainter p(&img);
@@ -517,10 +577,10 @@ QImage renderChart(const Meridian &m, const ChartFonts &fonts)
 
     const std::vector<ResolvedStroke> strokes = resolve(m);
     drawTitle(p, m, fonts);
-    drawPanel(p, m, strokes, 0, fonts);
+    drawPanel(p, m, strokes, 0, fonts, taken, notes);
     drawMagnifierMarks(p, m);
     for (int i = 1; i < int(m.panels.size()); ++i)
-        drawPanel(p, m, strokes, i, fonts);
+        drawPanel(p, m, strokes, i, fonts, taken, notes);
     drawLegend(p, m, fonts);
     p.end();
     return img;

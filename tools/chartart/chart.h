@@ -19,7 +19,9 @@ struct ChartFonts {
 // repeated node pointing at nothing. Empty when the data is sound.
 QStringList checkMeridian(const Meridian &meridian);
 
-QImage renderChart(const Meridian &meridian, const ChartFonts &fonts);
+// Labels that had to be pushed back into their panel or that collide with
+// another label are reported in warnings, so the tables can be tuned.
+QImage renderChart(const Meridian &meridian, const ChartFonts &fonts, QStringList *warnings = nullptr);
 
 // Test sheet with the bare figure in every view, for checking the drawing.
 QImage renderFigureSheet();

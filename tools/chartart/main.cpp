@@ -120,7 +120,10 @@ int main(int argc, char **argv)
         fail(QStringLiteral("cannot create %1").arg(pngDir));
 
     for (const Meridian &m : meridians()) {
-        const QImage image = renderChart(m, fonts);
+        QStringList warnings;
+        const QImage image = renderChart(m, fonts, &warnings);
+        for (const QString &w : warnings)
+            std::fprintf(stderr, "chartart: note: %s\n", qPrintable(w));
         int quality = startQuality;
         QByteArray jpeg = encodeJpeg(image, quality);
         while (jpeg.size() < minBytes && quality < 100)

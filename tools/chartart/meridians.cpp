@@ -45,13 +45,14 @@ QPointF hand(View view, double u, double v)
 }
 
 // Common layouts.
-const QRectF centre(16, 80, 494, 505);     // one figure, room for labels both sides
-const QRectF leftWide(0, 80, 330, 505);    // front figure with an inset on the right
-const QRectF leftBack(0, 80, 300, 505);    // back figure with insets on the right
-const QRectF leftSide(10, 80, 230, 505);   // side figure with an inset on the right
+const QRectF centre(16, 80, 494, 498);     // one figure, room for labels both sides
+const QRectF leftWide(0, 80, 330, 498);    // front figure with an inset on the right
+const QRectF leftBack(0, 80, 300, 498);    // back figure with insets on the right
+const QRectF leftSide(10, 80, 230, 498);   // side figure with an inset on the right
+const QRectF leftHand(0, 80, 400, 498);    // front figure with the hand enlarged
 const QRectF sideHead(-58, -8, 114, 126);  // the head in the side view
-const QRectF frontHead(-42, 10, 86, 130);  // face and neck in the front view
-const QRectF frontHand(138, 392, 70, 100); // the +x hand in the front and back views
+const QRectF frontHead(-36, 10, 96, 130);  // face and neck in the front view, room on the right
+const QRectF frontHand(134, 390, 76, 106); // the +x hand in the front and back views
 const QRectF sideFoot(-42, 660, 128, 150); // lower leg and foot in the side view
 const QRectF innerFoot(-32, 696, 122, 114); // ankle and foot in the medial view
 
@@ -109,7 +110,7 @@ Meridian gallbladder()
               pt(44, "足窍阴", { 73.5, 795 }),
           } } },
         {
-            { 1, 1, 30, 22 }, { 1, 20, -20, 16 }, { 1, 12, -24, 6 }, { 1, 13, 0, -16 },
+            { 1, 1, 0, 30 }, { 1, 20, -20, 16 }, { 1, 12, -24, 6 }, { 1, 13, 0, -16 },
             { 1, 2, 24, 14 }, { 1, 8, 0, -28 },
             { 0, 21, -30, -6 }, { 0, 24, 34, -8 }, { 0, 30, -26, 0 }, { 0, 31, -40, 0 },
             { 0, 34, -40, 0 }, { 0, 39, -40, -4 }, { 0, 44, 18, -14 },
@@ -154,7 +155,7 @@ Meridian lung()
 {
     return {
         3, "手太阴肺经", "寅时", "3—5点", "肺", "金", metal, 11,
-        { whole(F, { 0, 80, 400, 505 }), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
+        { whole(F, leftHand), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
         { { F, {
               pt(1, "中府", { 60, 161 }),
               pt(2, "云门", { 62, 149 }),
@@ -183,7 +184,7 @@ Meridian largeIntestine()
 {
     return {
         4, "手阳明大肠经", "卯时", "5—7点", "大肠", "金", metal, 20,
-        { whole(S, leftSide), inset(S, sideHead.adjusted(0, 10, 0, 30), { 246, 88, 266, 300 }, "头颈侧面") },
+        { whole(S, leftSide), inset(S, sideHead.adjusted(0, 0, 0, 32), { 246, 88, 266, 300 }, "头颈侧面") },
         { { S, {
               pt(1, "商阳", hand(S, 13.4, 77.5)),
               pt(2, "二间", hand(S, 14.4, 61)),
@@ -223,7 +224,7 @@ Meridian stomach()
 {
     return {
         5, "足阳明胃经", "辰时", "7—9点", "胃", "土", earth, 45,
-        { whole(F, leftWide), inset(F, frontHead, { 326, 88, 188, 262 }, "面部") },
+        { whole(F, leftWide), inset(F, frontHead, { 322, 88, 192, 262 }, "面部") },
         {
             { F, {
                 pt(1, "承泣", { 15, 52.5 }),
@@ -277,8 +278,8 @@ Meridian stomach()
             } },
         },
         {
-            { 1, 1, -28, -14 }, { 1, 4, -26, 10 }, { 1, 7, 22, -6 }, { 1, 8, 14, -14 },
-            { 1, 6, 22, 4 }, { 1, 9, -30, 6 }, { 1, 12, 16, -16 },
+            { 1, 1, 0, -32 }, { 1, 4, -26, 10 }, { 1, 7, 20, -4 }, { 1, 8, 14, -14 },
+            { 1, 6, 20, 6 }, { 1, 9, -30, 6 }, { 1, 12, 16, -16 },
             { 0, 17, 40, 0 }, { 0, 25, 44, 0 }, { 0, 30, -28, 12 }, { 0, 32, 30, 0 },
             { 0, 36, 30, 0 }, { 0, 40, 28, 0 }, { 0, 45, 26, 10 },
         },
@@ -328,7 +329,7 @@ Meridian spleen()
             } },
         },
         {
-            { 1, 1, 8, -22 }, { 1, 3, 10, -22 }, { 1, 4, -4, -26 }, { 1, 5, 24, -10 },
+            { 1, 1, -2, -40 }, { 1, 3, 4, -24 }, { 1, 4, -20, -24 }, { 1, 5, 24, -10 },
             { 1, 6, 24, 0 },
             { 0, 8, -44, 0 }, { 0, 9, -40, 0 }, { 0, 10, -40, 0 }, { 0, 15, 40, 0 },
             { 0, 21, 44, 6 }, { 0, 20, 40, -14 },
@@ -342,7 +343,7 @@ Meridian heart()
 {
     return {
         7, "手少阴心经", "午时", "11—13点", "心", "火", fire, 9,
-        { whole(F, { 0, 80, 400, 505 }), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
+        { whole(F, leftHand), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
         { { F, {
               pt(1, "极泉", { 76.5, 193 }),
               pt(2, "青灵", arm(F, 0.754, -0.6)),
@@ -510,12 +511,12 @@ Meridian bladder()
             } },
         },
         {
-            { 1, 1, 30, 14 }, { 1, 2, 26, -8 }, { 1, 7, 0, -16 }, { 1, 9, -20, 10 }, { 1, 10, 26, 8 },
+            { 1, 1, 0, 30 }, { 1, 2, 26, -8 }, { 1, 7, 0, -16 }, { 1, 9, -20, 10 }, { 1, 10, 26, 8 },
             { 0, 11, -36, -6 }, { 0, 13, -36, 0 }, { 0, 43, 40, 0 }, { 0, 23, -40, 0 },
             { 0, 52, 40, 0 }, { 0, 32, -40, 4 }, { 0, 54, 40, 6 }, { 0, 36, -40, 8 },
             { 0, 40, -40, 2 }, { 0, 57, -40, 0 },
-            { 2, 57, 26, -10 }, { 2, 60, -26, -16 }, { 2, 62, 22, -18 }, { 2, 64, 8, -26 },
-            { 2, 67, 10, 26 },
+            { 2, 57, 26, -10 }, { 2, 60, -26, -16 }, { 2, 62, 22, -18 }, { 2, 64, -4, -26 },
+            { 2, 67, 0, 16 },
         },
     };
 }
@@ -527,7 +528,7 @@ Meridian kidney()
     return {
         10, "足少阴肾经", "酉时", "17—19点", "肾", "水", water, 27,
         { whole(F, leftWide),
-          inset(M, innerFoot.adjusted(0, -10, 0, 0), { 306, 340, 208, 220 }, "足内侧", { 8, 720, 58, 88 }) },
+          inset(M, { -42, 712, 102, 98 }, { 306, 340, 208, 220 }, "足内侧", { 8, 720, 58, 88 }) },
         {
             { F, {
                 via({ 24.5, 758 }),
@@ -569,8 +570,8 @@ Meridian kidney()
             } },
         },
         {
-            { 1, 1, 14, 26 }, { 1, 2, 20, -20 }, { 1, 3, -28, -10 }, { 1, 6, 24, -6 },
-            { 1, 5, 20, 16 }, { 1, 7, -28, -4 }, { 1, 4, -26, 10 },
+            { 1, 1, 24, 14 }, { 1, 2, 20, -20 }, { 1, 3, -26, -12 }, { 1, 6, 26, -4 },
+            { 1, 5, -10, 24 }, { 1, 7, -26, -4 }, { 1, 4, -26, 10 },
             { 0, 10, -44, 0 }, { 0, 11, 44, 10 }, { 0, 16, 44, 0 }, { 0, 21, 44, 0 },
             { 0, 27, -30, -12 },
         },
@@ -583,7 +584,7 @@ Meridian pericardium()
 {
     return {
         11, "手厥阴心包经", "戌时", "19—21点", "心包", "火", fire, 9,
-        { whole(F, { 0, 80, 400, 505 }), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
+        { whole(F, leftHand), inset(F, frontHand, { 350, 380, 160, 200 }, "手掌面") },
         { { F, {
               pt(1, "天池", { 50, 210 }),
               via({ 74, 206 }),
@@ -598,7 +599,7 @@ Meridian pericardium()
           } } },
         {
             { 0, 1, -40, 8 }, { 0, 2, 40, -4 }, { 0, 3, 40, -4 }, { 0, 4, 40, 0 },
-            { 1, 6, -30, -18 }, { 1, 7, -28, -4 }, { 1, 8, -30, 4 }, { 1, 9, 0, 18 },
+            { 0, 6, 36, 0 }, { 1, 7, -30, 6 }, { 1, 8, -30, 4 }, { 1, 9, -24, 8 },
         },
     };
 }
@@ -636,10 +637,10 @@ Meridian tripleEnergizer()
               pt(23, "丝竹空", { 29.5, 41.5 }),
           } } },
         {
-            { 0, 1, 26, 10 }, { 0, 4, 30, 0 }, { 0, 5, 32, 0 }, { 0, 10, 32, 8 }, { 0, 14, -30, 10 },
-            { 0, 15, -30, 0 },
+            { 0, 1, 26, 10 }, { 0, 4, 30, 10 }, { 0, 5, 30, -8 }, { 0, 10, 32, 8 }, { 0, 14, -30, 8 },
+            { 0, 15, -30, -6 },
             { 1, 16, -24, 12 }, { 1, 17, 20, 16 }, { 1, 19, -24, 0 }, { 1, 20, 0, -18 },
-            { 1, 21, 26, 8 }, { 1, 23, 18, -20 },
+            { 1, 21, 26, 12 }, { 1, 23, 0, 28 },
         },
     };
 }
