@@ -1,34 +1,68 @@
 #include "Unit1.h"
 
+#include "Application.h"
+#include "BuildSettings.h"
 #include "Clock.h"
 #include "ClockText.h"
+#include "Files.h"
 #include "Fonts.h"
+#include "Links.h"
+#include "PeriodReader.h"
+#include "PeriodTable.h"
 
+#include <QCloseEvent>
+#include <QFile>
+#include <QScreen>
 #include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
 constexpr int WindowFontPixels = 13;
-constexpr int PanelFontPixels = 16;
+constexpr int ArticleFontPixels = 16;
 constexpr int TickMilliseconds = 1000;
+constexpr int StatusBarHeight = 19;
+
+QString layoutText(const QString &name)
+{
+    QFile file(u":/layout/"_s + name);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    // The texts are stored with a final line end; the panels show no empty line after them.
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
 
 } // namespace
 
 TForm1::TForm1(QWidget *parent)
-    : TForm1(Platform::SystemClock::instance(), parent)
+    : TForm1(FormEnvironment {}, parent)
 { }
 
-TForm1::TForm1(const Platform::Clock &clock, QWidget *parent)
+TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
-    , m_clock(clock)
+    , m_clock(environment.clock ? *environment.clock : Platform::SystemClock::instance())
+    , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory.isEmpty()
+              ? Platform::ProgramDirectory()
+              : environment.programDirectory))
 {
     setupUi(this);
     setCentralWidget(ClientArea);
 
-    setFont(Platform::ChineseUiFont(WindowFontPixels));
-    Memo1->setFont(Platform::ChineseUiFont(PanelFontPixels));
+    StatusBar1->setFixedHeight(StatusBarHeight);
+    StatusPanel = new QLabel(StatusBar1);
+    StatusPanel->setObjectName(u"StatusPanel"_s);
+    // The one panel spans the whole bar, so its text is never cut short.
+    StatusBar1->addWidget(StatusPanel, 1);
 
-    // The layout is laid out in pixels and does not reflow: the window keeps its size.
+    applyFonts();
+    loadLayoutContent();
+
+    // The layout is laid out in pixels and does not reflow: the window keeps its size and can
+    // be minimised but not maximised.
     setFixedSize(size());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
@@ -36,19 +70,128 @@ TForm1::TForm1(const Platform::Clock &clock, QWidget *parent)
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMilliseconds);
-    connect(Timer1, &QTimer::timeout, this, &TForm1::Timer1Timer);
+    connectHandlers();
     Timer1->start();
+
+    Button1->setFocus(Qt::OtherFocusReason);
 
     FormCreate();
 }
 
 TForm1::~TForm1() = default;
 
+void TForm1::applyFonts()
+{
+    setFont(Platform::ChineseUiFont(WindowFontPixels));
+    const QFont articleFont = Platform::ChineseUiFont(ArticleFontPixels);
+    Memo1->setFont(articleFont);
+    Memotxt->setFont(articleFont);
+}
+
+void TForm1::loadLayoutContent()
+{
+    // Without the theme, the clock panel shows in its own red.
+    QPalette clockPalette = Memo1->palette();
+    clockPalette.setColor(QPalette::Text, Qt::red);
+    Memo1->setPalette(clockPalette);
+
+    Image2->setImage(QImage(u":/layout/clock.png"_s));
+    ListBox1->addItems(Period::ListCaptions());
+    Memotxt->setPlainText(layoutText(u"intro.txt"_s));
+    Memo2->setPlainText(layoutText(u"origins.txt"_s));
+    StatusPanel->setText(layoutText(u"status.txt"_s));
+    Label2->setText(
+        QStringLiteral(TESSAMID_PUBLISHER_SITE_NAME) + u' ' + QStringLiteral(TESSAMID_UPDATE_HOST));
+    Label2->adjustSize();
+}
+
+void TForm1::connectHandlers()
+{
+    connect(Timer1, &QTimer::timeout, this, Platform::Guarded(this, &TForm1::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button3Click));
+    // A row chosen by mouse or by keyboard alike.
+    connect(ListBox1, &QListWidget::currentRowChanged, this,
+        Platform::Guarded(this, &TForm1::ListBox1Click));
+}
+
+QString TForm1::versionText() const
+{
+    return Edit_SoftVer->text();
+}
+
+QString TForm1::TempChartPath() const
+{
+    return m_reader->TempChartPath();
+}
+
 void TForm1::FormCreate()
-{ }
+{
+    ProductId = u"velantrix"_s;
+    setWindowTitle(u"Tessamid"_s + versionText());
+}
+
+void TForm1::Button1Click()
+{
+    close();
+}
+
+void TForm1::Button2Click()
+{
+    Platform::OpenLink(
+        Platform::QueryLink(QStringLiteral(TESSAMID_UPDATE_HOST), ProductId + versionText()));
+}
+
+void TForm1::Button3Click()
+{
+    Platform::OpenLink(
+        Platform::QueryLink(QStringLiteral(TESSAMID_REFERENCE_HOST), ProductId + versionText()));
+}
+
+void TForm1::ListBox1Click()
+{
+    const int row = ListBox1->currentRow();
+    if (row < 0)
+        return;
+    const std::optional<Content::PeriodReading> reading = m_reader->Read(row + 1);
+    if (!reading)
+        return;
+    Memotxt->setPlainText(reading->article);
+    // Never one period's chart beside another period's article.
+    if (reading->chart.isNull())
+        Image1->clear();
+    else
+        Image1->setImage(reading->chart);
+}
+
+void TForm1::FormClose()
+{
+    Platform::DeleteFileQuietly(TempChartPath());
+}
 
 void TForm1::Timer1Timer()
 {
     Label1->setText(Period::FormatTimeText(m_clock.localNow()));
     Memo1->setPlainText(Period::ComposeClockLines(Label1->text()).join(u'\n'));
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    Platform::Guarded(this, &TForm1::FormClose)();
+    QMainWindow::closeEvent(event);
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    // Centred on the desktop the first time it is shown, and left where the user puts it.
+    if (!m_placed) {
+        m_placed = true;
+        if (const QScreen *desktop = screen()) {
+            QRect frame = frameGeometry();
+            frame.moveCenter(desktop->availableGeometry().center());
+            move(frame.topLeft());
+        }
+    }
+    QMainWindow::showEvent(event);
 }

@@ -3,12 +3,28 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
+#include <QString>
+
+#include <memory>
 
 class QTimer;
+
+namespace Content {
+class PeriodReader;
+}
 
 namespace Platform {
 class Clock;
 }
+
+/// What the window takes from its surroundings. Tests and the snapshot tool hand in their own.
+struct FormEnvironment
+{
+    /// The clock the clock panel reads at every tick.
+    const Platform::Clock *clock = nullptr;
+    /// The folder that holds the reader's chart file; the program's own folder when empty.
+    QString programDirectory;
+};
 
 /// The program's one window. The controls of the stored layout are its public members, reached
 /// by name; each event the window reacts to has one handler.
@@ -19,15 +35,37 @@ class TForm1 : public QMainWindow, public Ui::TForm1
 
 public:
     explicit TForm1(QWidget *parent = nullptr);
-    /// A window whose clock panel reads \a clock instead of the computer's clock.
-    explicit TForm1(const Platform::Clock &clock, QWidget *parent = nullptr);
+    explicit TForm1(const FormEnvironment &environment, QWidget *parent = nullptr);
     ~TForm1() override;
 
     QTimer *Timer1 = nullptr;
+    QLabel *StatusPanel = nullptr;
+
+    /// Set by FormCreate(): the product identifier the web links carry.
+    QString ProductId;
+
+    /// The file the reader passes each chart through.
+    QString TempChartPath() const;
 
     void FormCreate();
+    void Button1Click();
+    void Button2Click();
+    void ListBox1Click();
+    void FormClose();
     void Timer1Timer();
+    void Button3Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void loadLayoutContent();
+    void applyFonts();
+    void connectHandlers();
+    QString versionText() const;
+
     const Platform::Clock &m_clock;
+    std::unique_ptr<Content::PeriodReader> m_reader;
+    bool m_placed = false;
 };

@@ -34,7 +34,7 @@ private:
 void TestClockPage::init()
 {
     m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(14, 24, 23)));
-    m_form = std::make_unique<TForm1>(m_clock);
+    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, {} });
     m_form->Timer1->stop(); // the tests tick by hand
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));

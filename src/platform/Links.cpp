@@ -1,0 +1,24 @@
+#include "Links.h"
+
+#include <QDesktopServices>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Platform {
+
+QUrl QueryLink(const QString &host, const QString &value)
+{
+    QUrl url;
+    url.setScheme(u"http"_s);
+    url.setHost(host, QUrl::StrictMode);
+    url.setPath(u"/"_s);
+    url.setQuery(u"qq="_s + value);
+    return url;
+}
+
+void OpenLink(const QUrl &url)
+{
+    QDesktopServices::openUrl(url);
+}
+
+} // namespace Platform

@@ -1,0 +1,30 @@
+#include "MessageBox.h"
+
+namespace Platform {
+
+QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon icon,
+    const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+    QMessageBox::StandardButton defaultButton)
+{
+    s_lastShown = Shown { icon, title, text, buttons };
+    if (s_nextAnswer) {
+        const QMessageBox::StandardButton answer = *s_nextAnswer;
+        s_nextAnswer.reset();
+        return answer;
+    }
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void MessageBox::setNextAnswer(QMessageBox::StandardButton button)
+{
+    s_nextAnswer = button;
+}
+
+std::optional<MessageBox::Shown> MessageBox::takeLastShown()
+{
+    return std::exchange(s_lastShown, std::nullopt);
+}
+
+} // namespace Platform

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <optional>
+
+class QWidget;
+
+namespace Platform {
+
+/// Every message box of the program goes through here, so that tests can answer a box in
+/// advance instead of having a modal box wait for a user who is not there.
+class MessageBox
+{
+public:
+    struct Shown
+    {
+        QMessageBox::Icon icon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons;
+    };
+
+    /// Shows a modal box and returns the button the user chose.
+    static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon,
+        const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton);
+
+    /// Tests: the next box is not shown but answered at once with \a button.
+    static void setNextAnswer(QMessageBox::StandardButton button);
+    /// Tests: the last box shown or answered in advance, if any, and forgets it.
+    static std::optional<Shown> takeLastShown();
+
+private:
+    static inline std::optional<QMessageBox::StandardButton> s_nextAnswer;
+    static inline std::optional<Shown> s_lastShown;
+};
+
+} // namespace Platform
