@@ -36,4 +36,10 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSAMID_WITH_SANITIZERS=ON
 
+# A short, bounded fuzzing run of the article decoder.
+if [ -x tests/fuzz/run.sh ]; then
+    echo "== Fuzzing (short run)"
+    tests/fuzz/run.sh --short
+fi
+
 echo "All test suites passed."
