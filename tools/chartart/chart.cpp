@@ -26,14 +26,16 @@ constexpr double lineWidth = 2.3;
 constexpr double dotRadius = 2.6;
 constexpr double endRadius = 4.4;
 
-struct ResolvedNode {
+struct ResolvedNode
+{
     int number;
     QString name;
     QPointF pos; // figure space
     bool hidden;
 };
 
-struct ResolvedStroke {
+struct ResolvedStroke
+{
     View view;
     std::vector<ResolvedNode> nodes;
 };
@@ -67,8 +69,8 @@ std::vector<ResolvedStroke> resolve(const Meridian &m)
 
 QTransform panelTransform(const Panel &panel)
 {
-    const double scale = std::min(panel.target.width() / panel.source.width(),
-                                  panel.target.height() / panel.source.height());
+    const double scale = std::min(
+        panel.target.width() / panel.source.width(), panel.target.height() / panel.source.height());
     QTransform t;
     t.translate(panel.target.center().x(), panel.target.center().y());
     t.scale(scale, scale);
@@ -87,13 +89,13 @@ QFont makeFont(const QString &family, double pixelSize)
 
 // Text with a thin paper-coloured halo so it stays readable over lines.
 void drawHaloText(QPainter &p, const QPointF &baseline, const QString &text, const QFont &font,
-                  const QColor &color, double halo = 2.6)
+    const QColor &color, double halo = 2.6)
 {
     QPainterPath path;
     path.addText(baseline, font, text);
     p.save();
     p.setPen(QPen(QColor(paperColor.red(), paperColor.green(), paperColor.blue(), 235), halo,
-                  Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     p.setBrush(Qt::NoBrush);
     p.drawPath(path);
     p.setFont(font);
@@ -159,13 +161,14 @@ QColor darker(const QColor &c, int factor)
     return c.darker(factor);
 }
 
-struct Placed {
+struct Placed
+{
     QPointF device;
     bool end;
 };
 
 void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
-                 const Panel &panel, const QTransform &t, std::map<int, Placed> &dots)
+    const Panel &panel, const QTransform &t, std::map<int, Placed> &dots)
 {
     const QColor color = m.color;
     QColor halo = paperColor;
@@ -226,20 +229,22 @@ void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStrok
 }
 
 // Where labels may go and what they have already taken.
-struct LabelSpace {
-    QRectF bounds;                 // the panel (inset) or the drawing area (main figure)
+struct LabelSpace
+{
+    QRectF bounds; // the panel (inset) or the drawing area (main figure)
     std::vector<QRectF> obstacles; // insets lying over the main figure
     std::vector<std::pair<QRectF, QString>> *taken;
     QStringList *warnings;
 };
 
 void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, QPointF dot,
-               double dx, double dy, const ChartFonts &fonts, LabelSpace &space)
+    double dx, double dy, const ChartFonts &fonts, LabelSpace &space)
 {
     const bool first = number == 1;
     const bool last = number == m.pointCount;
     const QString text = first ? QStringLiteral("起：") + name
-                               : last ? QStringLiteral("止：") + name : name;
+        : last                 ? QStringLiteral("止：") + name
+                               : name;
     const QFont font = makeFont(fonts.sans, (first || last) ? 13.0 : 11.0);
     const QFontMetricsF fm(font);
     const double w = fm.horizontalAdvance(text);
@@ -256,7 +261,8 @@ void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, 
         return QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
     };
     auto boxFor = [&](QPointF baseline) {
-        return QRectF(baseline.x() - 1, baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
+        return QRectF(
+            baseline.x() - 1, baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
     };
     auto fits = [&](const QRectF &box) {
         if (!space.bounds.contains(box))
@@ -277,16 +283,20 @@ void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, 
     if (!space.bounds.contains(box)) {
         const QRectF b = space.bounds;
         const double shiftX = box.left() < b.left() ? b.left() - box.left()
-                              : box.right() > b.right() ? b.right() - box.right() : 0.0;
+            : box.right() > b.right()               ? b.right() - box.right()
+                                                    : 0.0;
         const double shiftY = box.top() < b.top() ? b.top() - box.top()
-                              : box.bottom() > b.bottom() ? b.bottom() - box.bottom() : 0.0;
+            : box.bottom() > b.bottom()           ? b.bottom() - box.bottom()
+                                                  : 0.0;
         baseline += QPointF(shiftX, shiftY);
         box.translate(shiftX, shiftY);
-        *space.warnings << QStringLiteral("%1: label %2 pushed back inside its panel").arg(QString::fromUtf8(m.name), text);
+        *space.warnings << QStringLiteral("%1: label %2 pushed back inside its panel")
+                               .arg(QString::fromUtf8(m.name), text);
     }
     for (const auto &[other, otherText] : *space.taken)
         if (other.intersects(box))
-            *space.warnings << QStringLiteral("%1: label %2 overlaps %3").arg(QString::fromUtf8(m.name), text, otherText);
+            *space.warnings << QStringLiteral("%1: label %2 overlaps %3")
+                                   .arg(QString::fromUtf8(m.name), text, otherText);
     space.taken->push_back({ box, text });
 
     const QPointF anchor = dot + QPointF(dx, dy);
@@ -294,7 +304,7 @@ void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, 
     if (reach > 11.0) {
         // Leader from the dot to the nearest point of the text box.
         const QPointF target(std::clamp(anchor.x(), box.left(), box.right()),
-                             std::clamp(anchor.y(), box.top() + 2, box.bottom() - 2));
+            std::clamp(anchor.y(), box.top() + 2, box.bottom() - 2));
         const QPointF d = target - dot;
         const double len = std::hypot(d.x(), d.y());
         if (len > 8.0) {
@@ -311,8 +321,8 @@ void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, 
 const QRectF drawingArea(6, 78, chartWidth - 12, 504);
 
 void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
-               int panelIndex, const ChartFonts &fonts,
-               std::vector<std::pair<QRectF, QString>> &taken, QStringList &warnings)
+    int panelIndex, const ChartFonts &fonts, std::vector<std::pair<QRectF, QString>> &taken,
+    QStringList &warnings)
 {
     const Panel &panel = m.panels[panelIndex];
     const QTransform t = panelTransform(panel);
@@ -340,7 +350,7 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
             if (n.number > 0)
                 names.insert(n.number, n.name);
     LabelSpace space { panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea, {}, &taken,
-                       &warnings };
+        &warnings };
     if (!panel.inset)
         for (const Panel &other : m.panels)
             if (other.inset)
@@ -350,7 +360,8 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
             continue;
         const auto it = dots.find(l.number);
         if (it != dots.end())
-            drawLabel(p, m, names.value(l.number), l.number, it->second.device, l.dx, l.dy, fonts, space);
+            drawLabel(
+                p, m, names.value(l.number), l.number, it->second.device, l.dx, l.dy, fonts, space);
     }
     p.restore();
 
@@ -384,8 +395,8 @@ void paintPaper(QImage &img)
         for (int x = 0; x < img.width(); ++x) {
             const int n = int(rng.bounded(9u)) - 4;
             line[x] = qRgb(std::clamp(paperColor.red() + n, 0, 255),
-                           std::clamp(paperColor.green() + n, 0, 255),
-                           std::clamp(paperColor.blue() + n - 1, 0, 255));
+                std::clamp(paperColor.green() + n, 0, 255),
+                std::clamp(paperColor.blue() + n - 1, 0, 255));
         }
     }
 }
@@ -404,7 +415,8 @@ void drawTitle(QPainter &p, const Meridian &m, const ChartFonts &fonts)
     const QFont badgeFont = makeFont(fonts.sans, 13);
     const QFontMetricsF bm(badgeFont);
     const QString count = QStringLiteral("共%1穴").arg(m.pointCount);
-    const QRectF badge(base.x() + tm.horizontalAdvance(name) + 12, 22, bm.horizontalAdvance(count) + 16, 22);
+    const QRectF badge(
+        base.x() + tm.horizontalAdvance(name) + 12, 22, bm.horizontalAdvance(count) + 16, 22);
     p.setPen(Qt::NoPen);
     p.setBrush(m.color);
     p.drawRoundedRect(badge, 11, 11);
@@ -437,8 +449,9 @@ void drawTitle(QPainter &p, const Meridian &m, const ChartFonts &fonts)
             if (n.number == m.pointCount && n.name)
                 last = QString::fromUtf8(n.name);
         }
-    const QString sub = QStringLiteral("%1经当令 · 五行属%2 · 由%3行至%4")
-                            .arg(QString::fromUtf8(m.organ), QString::fromUtf8(m.phase), first, last);
+    const QString sub
+        = QStringLiteral("%1经当令 · 五行属%2 · 由%3行至%4")
+              .arg(QString::fromUtf8(m.organ), QString::fromUtf8(m.phase), first, last);
     p.setFont(hoursFont);
     p.setPen(softInk);
     p.drawText(QPointF(23, 63), sub);
@@ -491,7 +504,8 @@ QStringList checkMeridian(const Meridian &m)
     for (const Stroke &s : m.strokes) {
         for (const Node &n : s.nodes) {
             if (n.number < 0 || n.number > m.pointCount) {
-                problems << QStringLiteral("%1: point number %2 out of range").arg(who).arg(n.number);
+                problems
+                    << QStringLiteral("%1: point number %2 out of range").arg(who).arg(n.number);
                 continue;
             }
             if (n.number == 0)
@@ -499,7 +513,9 @@ QStringList checkMeridian(const Meridian &m)
             const auto key = std::make_pair(int(s.view), n.number);
             if (!n.known) {
                 if (!known.count(key))
-                    problems << QStringLiteral("%1: point %2 repeated before it is placed").arg(who).arg(n.number);
+                    problems << QStringLiteral("%1: point %2 repeated before it is placed")
+                                    .arg(who)
+                                    .arg(n.number);
                 continue;
             }
             known.emplace(key, n.pos);
@@ -510,7 +526,9 @@ QStringList checkMeridian(const Meridian &m)
             const QString name = QString::fromUtf8(n.name);
             if (names.contains(n.number) && names.value(n.number) != name)
                 problems << QStringLiteral("%1: point %2 is both %3 and %4")
-                                .arg(who).arg(n.number).arg(names.value(n.number), name);
+                                .arg(who)
+                                .arg(n.number)
+                                .arg(names.value(n.number), name);
             names.insert(n.number, name);
         }
     }
@@ -524,9 +542,11 @@ QStringList checkMeridian(const Meridian &m)
         problems << QStringLiteral("%1: a name is used for two numbers").arg(who);
     for (const Label &l : m.labels) {
         if (l.panel < 0 || l.panel >= int(m.panels.size()))
-            problems << QStringLiteral("%1: label for %2 on a missing panel").arg(who).arg(l.number);
+            problems
+                << QStringLiteral("%1: label for %2 on a missing panel").arg(who).arg(l.number);
         else if (!known.count({ int(m.panels[l.panel].view), l.number }))
-            problems << QStringLiteral("%1: label for %2 not drawn in its panel").arg(who).arg(l.number);
+            problems
+                << QStringLiteral("%1: label for %2 not drawn in its panel").arg(who).arg(l.number);
     }
     bool firstLabelled = false;
     bool lastLabelled = false;
@@ -548,8 +568,8 @@ void drawMagnifierMarks(QPainter &p, const Meridian &m)
         const Panel &in = m.panels[i];
         if (!in.inset || (in.view != main.view && in.markOnMain.isEmpty()))
             continue;
-        const QRectF area = t.mapRect(in.markOnMain.isEmpty() ? in.source : in.markOnMain)
-                                .adjusted(2, 2, -2, -2);
+        const QRectF area
+            = t.mapRect(in.markOnMain.isEmpty() ? in.source : in.markOnMain).adjusted(2, 2, -2, -2);
         QPen pen(softInk, 0.9, Qt::CustomDashLine);
         pen.setDashPattern({ 3, 2.5 });
         p.setPen(pen);
@@ -559,7 +579,7 @@ void drawMagnifierMarks(QPainter &p, const Meridian &m)
         const bool right = in.target.center().x() > area.center().x();
         const QPointF from(right ? area.right() : area.left(), area.center().y());
         const QPointF to(right ? in.target.left() : in.target.right(),
-                         std::clamp(from.y(), in.target.top() + 12, in.target.bottom() - 12));
+            std::clamp(from.y(), in.target.top() + 12, in.target.bottom() - 12));
         p.drawLine(from, to);
     }
 }

@@ -9,8 +9,9 @@
 constexpr int chartWidth = 526;
 constexpr int chartHeight = 605;
 
-struct ChartFonts {
-    QString sans;  // labels and small print
+struct ChartFonts
+{
+    QString sans; // labels and small print
     QString serif; // the title
 };
 
@@ -21,7 +22,8 @@ QStringList checkMeridian(const Meridian &meridian);
 
 // Labels that had to be pushed back into their panel or that collide with
 // another label are reported in warnings, so the tables can be tuned.
-QImage renderChart(const Meridian &meridian, const ChartFonts &fonts, QStringList *warnings = nullptr);
+QImage renderChart(
+    const Meridian &meridian, const ChartFonts &fonts, QStringList *warnings = nullptr);
 
 // Test sheet with the bare figure in every view, for checking the drawing.
 QImage renderFigureSheet();

@@ -48,6 +48,7 @@ void append(Knots &to, const Knots &from)
 // wrist crease towards the fingertips. The outline runs from the thumb side
 // of the wrist round the fingers to the little-finger side of the wrist.
 
+// clang-format off
 const Knots handOutline = {
     { 13.0, 0 }, { 16.0, 10 }, { 19.5, 20 }, { 22.5, 29 }, { 24.0, 39 },
     { 23.6, 48 }, { 21.6, 54 }, { 18.0, 56.6 }, { 14.6, 54 }, { 13.2, 47 },
@@ -72,8 +73,10 @@ const std::vector<std::pair<QPointF, QPointF>> handFingerLines = {
     { { -4.9, 63 }, { -4.7, 54 } },
     { { -12.6, 62.5 }, { -12.5, 55 } },
 };
+// clang-format on
 
-struct HandPlacement {
+struct HandPlacement
+{
     QPointF wrist;
     double angle; // degrees from vertical, towards +x
     bool thumbToPlusX;
@@ -100,12 +103,14 @@ Knots handKnots(const HandPlacement &h)
 // each edge given at stations; s runs 0..1 on the upper arm, 1..2 on the
 // forearm.
 
-struct Station {
+struct Station
+{
     double s;
     double radius;
 };
 
-struct Arm {
+struct Arm
+{
     QPointF shoulder, elbow, wrist;
 };
 
@@ -151,6 +156,7 @@ Knots armEdge(const Arm &arm, const std::vector<Station> &stations, double side)
 // round the hand, up the inside of the arm, down the flank and the outside of
 // the leg, across the foot and up the inside of the leg to the crotch.
 
+// clang-format off
 const Arm frontArm = { { 78, 160 }, { 121, 297 }, { 162, 402 } };
 const HandPlacement frontHand = { { 162, 402 }, 21.0, true };
 
@@ -212,12 +218,14 @@ QPainterPath frontSilhouette()
 {
     return smoothPath(closedSymmetric(frontRightHalf()), true);
 }
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Side view, facing +x. The body outline runs clockwise from the crown over
 // the face, down the front, under the foot and up the back; the near arm is a
 // separate shape drawn over it.
 
+// clang-format off
 Knots sideBody()
 {
     return {
@@ -230,8 +238,8 @@ Knots sideBody()
         { 39.0, 99 }, { 34.0, 101.6 }, { 26, 103.2 }, { 18, 105.4 },
         { 14.0, 107.5, true },
         // throat and front of the trunk
-        { 14.2, 116 }, { 16.4, 127 }, { 21.5, 137 }, { 32, 150 }, { 42, 168 },
-        { 48.2, 190 }, { 50.4, 208 }, { 48.4, 224 }, { 43.6, 240 }, { 41.0, 258 },
+        { 14.2, 116 }, { 16.4, 127 }, { 21.5, 137 }, { 33, 150 }, { 44, 168 },
+        { 51.5, 190 }, { 54.2, 208 }, { 51.6, 224 }, { 45.6, 240 }, { 42.0, 258 },
         { 41.4, 280 }, { 44.0, 304 }, { 44.6, 328 }, { 41.4, 356 }, { 35.4, 380 },
         { 31.0, 398 }, { 32.0, 412 },
         // front of the leg
@@ -280,17 +288,18 @@ Knots sideArmKnots()
     Knots k = { { -27.0, 186 }, { -28.0, 168 }, { -21, 152 }, { -7, 144 }, { 8, 144.5 },
                 { 19, 151 } };
     append(k, armEdge(sideArm,
-                      { { 0.16, 24.0 }, { 0.34, 22.4 }, { 0.6, 20.4 }, { 0.84, 18.8 },
+                      { { 0.16, 25.0 }, { 0.34, 23.2 }, { 0.6, 21.2 }, { 0.84, 18.8 },
                         { 1.0, 18.4 }, { 1.2, 19.4 }, { 1.52, 16.0 }, { 1.93, 12.6 } },
                       1.0));
     append(k, handKnots(sideHand));
     append(k, armEdge(sideArm,
                       { { 1.93, 12.4 }, { 1.55, 14.6 }, { 1.22, 17.0 }, { 1.0, 19.8 },
-                        { 0.78, 19.6 }, { 0.5, 21.0 }, { 0.26, 22.6 } },
+                        { 0.78, 19.8 }, { 0.48, 22.0 }, { 0.26, 23.0 } },
                       -1.0));
     k.back().corner = true;
     return k;
 }
+// clang-format on
 
 // ---------------------------------------------------------------------------
 // Interior lines.
@@ -348,11 +357,14 @@ void fillShape(QPainter &p, const QPainterPath &path, const QColor &color)
 
 void drawDot(QPainter &p, QPointF c, double r, const QColor &color)
 {
-    fillShape(p, [&] {
-        QPainterPath path;
-        path.addEllipse(c, r, r);
-        return path;
-    }(), color);
+    fillShape(
+        p,
+        [&] {
+            QPainterPath path;
+            path.addEllipse(c, r, r);
+            return path;
+        }(),
+        color);
 }
 
 // Soft rim shading inside a closed shape gives the flat figure some volume.
@@ -383,6 +395,7 @@ void outline(QPainter &p, const QPainterPath &shape)
 
 // ---------------------------------------------------------------------------
 
+// clang-format off
 void drawFrontBack(QPainter &p, bool front)
 {
     const QPainterPath body = frontSilhouette();
@@ -542,7 +555,9 @@ void drawSide(QPainter &p)
     strokeLines(p, armLines, detailWidth, detailColor);
     outline(p, arm);
 }
+// clang-format on
 
+// clang-format off
 void drawMedial(QPainter &p)
 {
     const QPainterPath body = smoothPath(medialBody(), true);
@@ -557,12 +572,18 @@ void drawMedial(QPainter &p)
     }, detailWidth, detailColor);
     outline(p, body);
 }
+// clang-format on
 
 double nominalArmRadius(double s)
 {
     static const std::pair<double, double> table[] = {
-        { 0.0, 22 }, { 0.6, 20 }, { 1.0, 18 }, { 1.2, 18.5 }, { 1.5, 15.5 },
-        { 1.75, 13.5 }, { 2.0, 12.5 },
+        { 0.0, 22 },
+        { 0.6, 20 },
+        { 1.0, 18 },
+        { 1.2, 18.5 },
+        { 1.5, 15.5 },
+        { 1.75, 13.5 },
+        { 2.0, 12.5 },
     };
     for (size_t i = 1; i < std::size(table); ++i) {
         if (s <= table[i].first) {

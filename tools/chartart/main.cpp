@@ -43,7 +43,8 @@ void fail(const QString &message)
 QString loadFamily(const char *file, const QString &wanted)
 {
     if (!QFile::exists(QString::fromUtf8(file)))
-        fail(QStringLiteral("font file %1 is missing (Debian package fonts-noto-cjk)").arg(QString::fromUtf8(file)));
+        fail(QStringLiteral("font file %1 is missing (Debian package fonts-noto-cjk)")
+                 .arg(QString::fromUtf8(file)));
     const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
     if (id < 0)
         fail(QStringLiteral("cannot load font file %1").arg(QString::fromUtf8(file)));
@@ -92,7 +93,9 @@ int main(int argc, char **argv)
         else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size())
             sheet = args[++i];
         else if (args[i].startsWith(QLatin1String("--")))
-            fail(QStringLiteral("unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE]").arg(args[i]));
+            fail(QStringLiteral(
+                "unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE]")
+                     .arg(args[i]));
         else
             outDir = args[i];
     }
@@ -133,8 +136,10 @@ int main(int argc, char **argv)
         const QString base = QStringLiteral("chart-%1").arg(m.period, 2, 10, QLatin1Char('0'));
         writeFile(QDir(outDir).filePath(base + QStringLiteral(".jpg")), jpeg);
         std::printf("%s.jpg  %-12s quality %d  %lld bytes\n", qPrintable(base), m.name, quality,
-                    static_cast<long long>(jpeg.size()));
-        if (!pngDir.isEmpty() && std::find(std::begin(readmeCharts), std::end(readmeCharts), m.period) != std::end(readmeCharts)) {
+            static_cast<long long>(jpeg.size()));
+        if (!pngDir.isEmpty()
+            && std::find(std::begin(readmeCharts), std::end(readmeCharts), m.period)
+                != std::end(readmeCharts)) {
             if (!image.save(QDir(pngDir).filePath(base + QStringLiteral(".png")), "png"))
                 fail(QStringLiteral("cannot write the PNG copy of %1").arg(base));
         }

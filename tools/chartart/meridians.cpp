@@ -44,6 +44,7 @@ QPointF hand(View view, double u, double v)
     return handPoint(view, u, v);
 }
 
+// clang-format off
 // Common layouts.
 const QRectF centre(16, 80, 494, 498);     // one figure, room for labels both sides
 const QRectF leftWide(0, 80, 330, 498);    // front figure with an inset on the right
@@ -645,13 +646,25 @@ Meridian tripleEnergizer()
     };
 }
 
+// clang-format on
+
 } // namespace
 
 const std::vector<Meridian> &meridians()
 {
     static const std::vector<Meridian> all = {
-        gallbladder(), liver(), lung(), largeIntestine(), stomach(), spleen(),
-        heart(), smallIntestine(), bladder(), kidney(), pericardium(), tripleEnergizer(),
+        gallbladder(),
+        liver(),
+        lung(),
+        largeIntestine(),
+        stomach(),
+        spleen(),
+        heart(),
+        smallIntestine(),
+        bladder(),
+        kidney(),
+        pericardium(),
+        tripleEnergizer(),
     };
     return all;
 }

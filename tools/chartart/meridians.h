@@ -11,18 +11,28 @@
 // One step along a drawn line: either an acupoint (number > 0) or a bend the
 // line passes through between points (number == 0). A point drawn again in a
 // later stroke of the same view may leave its position out; it is looked up.
-struct Node {
+struct Node
+{
     int number = 0;
     const char *name = nullptr;
     QPointF pos;
-    bool known = true;   // false: take pos from the earlier node with this number
+    bool known = true; // false: take pos from the earlier node with this number
     bool hidden = false; // the stretch leading here runs under the body: dashed
 };
 
 // Helpers that keep the tables readable.
-inline Node pt(int number, const char *name, QPointF pos) { return { number, name, pos }; }
-inline Node via(QPointF pos) { return { 0, nullptr, pos }; }
-inline Node again(int number) { return { number, nullptr, {}, false }; }
+inline Node pt(int number, const char *name, QPointF pos)
+{
+    return { number, name, pos };
+}
+inline Node via(QPointF pos)
+{
+    return { 0, nullptr, pos };
+}
+inline Node again(int number)
+{
+    return { number, nullptr, {}, false };
+}
 inline Node behind(Node n)
 {
     n.hidden = true;
@@ -30,14 +40,16 @@ inline Node behind(Node n)
 }
 
 // A continuous stretch of the pathway as seen in one view.
-struct Stroke {
+struct Stroke
+{
     View view;
     std::vector<Node> nodes;
 };
 
 // Where the figure appears on the chart: the part of figure space shown
 // (source) fitted into a rectangle of the 526 x 605 picture (target).
-struct Panel {
+struct Panel
+{
     View view;
     QRectF source;
     QRectF target;
@@ -51,22 +63,24 @@ struct Panel {
 // A point whose name is written on the chart, in the panel given, with the
 // text's anchor offset from the dot by (dx, dy) pixels. dx < 0 puts the text
 // to the left of the anchor, dx > 0 to the right, dx == 0 centres it.
-struct Label {
+struct Label
+{
     int panel;
     int number;
     double dx;
     double dy;
 };
 
-struct Meridian {
-    int period;            // 1 = 子时 … 12 = 亥时
-    const char *name;      // 足少阳胆经
-    const char *branch;    // 子时
-    const char *hours;     // 23—1点
-    const char *organ;     // 胆
-    const char *phase;     // 木
+struct Meridian
+{
+    int period; // 1 = 子时 … 12 = 亥时
+    const char *name; // 足少阳胆经
+    const char *branch; // 子时
+    const char *hours; // 23—1点
+    const char *organ; // 胆
+    const char *phase; // 木
     QColor color;
-    int pointCount;        // the standard number of points on one side
+    int pointCount; // the standard number of points on one side
     std::vector<Panel> panels;
     std::vector<Stroke> strokes;
     std::vector<Label> labels;

@@ -7,7 +7,8 @@
 
 // A point on an outline. Smooth knots get a tangent from their neighbours;
 // corner knots keep the kink (between fingers, at the armpit, the crotch).
-struct Knot {
+struct Knot
+{
     double x = 0;
     double y = 0;
     bool corner = false;
