@@ -111,8 +111,9 @@ void TForm1::connectHandlers()
     connect(Button1, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button3Click));
-    // A row chosen by mouse or by keyboard alike.
-    connect(ListBox1, &QListWidget::currentRowChanged, this,
+    // A row chosen by mouse or by keyboard alike. The list follows selection, not the current
+    // row: focus arriving by keyboard makes the first row current without choosing it.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
         Platform::Guarded(this, &TForm1::ListBox1Click));
 }
 
@@ -151,9 +152,10 @@ void TForm1::Button3Click()
 
 void TForm1::ListBox1Click()
 {
-    const int row = ListBox1->currentRow();
-    if (row < 0)
+    const QList<QListWidgetItem *> chosen = ListBox1->selectedItems();
+    if (chosen.isEmpty())
         return;
+    const int row = ListBox1->row(chosen.constFirst());
     const std::optional<Content::PeriodReading> reading = m_reader->Read(row + 1);
     if (!reading)
         return;

@@ -32,13 +32,19 @@ bool isPlainName(QStringView name)
     });
 }
 
+QString &itemRoot()
+{
+    static QString root = u":/items"_s;
+    return root;
+}
+
 QString folderOf(ItemType type)
 {
     switch (type) {
     case ItemType::Data:
-        return u":/items/RCDATA/"_s;
+        return itemRoot() + u"/RCDATA/"_s;
     case ItemType::Style:
-        return u":/items/VCLSTYLE/"_s;
+        return itemRoot() + u"/VCLSTYLE/"_s;
     }
     Q_UNREACHABLE();
 }
@@ -48,6 +54,15 @@ QString folderOf(ItemType type)
 ItemNotFound::ItemNotFound(QStringView name)
     : Platform::Error(u"Resource "_s + name + u" not found"_s)
 { }
+
+ItemRootOverride::ItemRootOverride(QString root)
+    : m_previous(std::exchange(itemRoot(), std::move(root)))
+{ }
+
+ItemRootOverride::~ItemRootOverride()
+{
+    itemRoot() = m_previous;
+}
 
 std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type)
 {

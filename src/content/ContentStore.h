@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <memory>
@@ -28,6 +29,20 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type = ItemType::
 
 /// The whole content of item \a name. Throws ItemNotFound like OpenItem().
 QByteArray ReadItem(QStringView name, ItemType type = ItemType::Data);
+
+/// Tests: while an override lives, items are looked up under \a root (a resource folder such as
+/// ":/fixtures") instead of the items the program carries.
+class ItemRootOverride
+{
+    Q_DISABLE_COPY_MOVE(ItemRootOverride)
+
+public:
+    explicit ItemRootOverride(QString root);
+    ~ItemRootOverride();
+
+private:
+    QString m_previous;
+};
 
 /// The name of the article item of period \a number (1..12), "Resource_" and the number.
 QString ArticleItemName(int number);

@@ -23,6 +23,16 @@ QImage loadChartFile(const QString &path)
     return reader.read();
 }
 
+// A JPEG cut short still decodes, with the missing part painted grey; such a chart is not shown.
+bool isCompleteJpeg(const QByteArray &bytes)
+{
+    qsizetype end = bytes.size();
+    while (end > 0 && bytes.at(end - 1) == '\0')
+        --end;
+    return bytes.startsWith("\xFF\xD8") && end >= 4 && bytes.at(end - 2) == '\xFF'
+        && bytes.at(end - 1) == '\xD9';
+}
+
 } // namespace
 
 PeriodReader::PeriodReader(QString directory)
@@ -48,11 +58,14 @@ std::optional<PeriodReading> PeriodReader::Read(int number) const
 
     const QByteArray chartBytes = chartItem->readAll();
     QImage chart;
-    if (Platform::ReplaceFileContents(m_tempChartPath, chartBytes))
-        chart = loadChartFile(m_tempChartPath);
-    // A program installed where its user may not write still shows its charts.
-    if (chart.isNull())
-        chart = QImage::fromData(chartBytes, "JPEG");
+    const bool written = Platform::ReplaceFileContents(m_tempChartPath, chartBytes);
+    if (isCompleteJpeg(chartBytes)) {
+        if (written)
+            chart = loadChartFile(m_tempChartPath);
+        // A program installed where its user may not write still shows its charts.
+        if (chart.isNull())
+            chart = QImage::fromData(chartBytes, "JPEG");
+    }
 
     return PeriodReading { JoinArticleLines(lines), chart };
 }

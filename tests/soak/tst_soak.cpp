@@ -1,0 +1,213 @@
+#include "ArticleFormat.h"
+#include "ClockText.h"
+#include "ContentStore.h"
+#include "FixedClock.h"
+#include "MessageBox.h"
+#include "PeriodTable.h"
+#include "Unit1.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <malloc.h>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define SOAK_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SOAK_UNDER_ASAN 1
+#endif
+#endif
+
+namespace {
+
+int environmentCount(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok && value > 0 ? value : fallback;
+}
+
+// Resident memory in kB, as the kernel counts it for this process.
+long residentKilobytes()
+{
+    QFile status(u"/proc/self/status"_s);
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    while (!status.atEnd()) {
+        const QByteArray line = status.readLine();
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return -1;
+}
+
+// Memory that grows by a constant amount per thousand operations shows the same step between
+// any two readings; what a warm-up fills once (font and glyph caches, the pixmap cache, the
+// style's caches, the text layouts) lands in the first reading. So the first thousand is the
+// baseline and the last is compared with it. Before each reading the pending events are handled
+// (deferred deletes included) and malloc_trim() hands the allocator's free pages back to the
+// kernel: without it, free but cached heap memory would count as growth, or hide some.
+class ResidentMemory
+{
+public:
+    void sample()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+        malloc_trim(0);
+        m_samples.append(residentKilobytes());
+    }
+
+    QString verdict(const char *what) const
+    {
+        if (m_samples.size() < 2)
+            return {};
+        const long growth = m_samples.constLast() - m_samples.constFirst();
+        if (growth < 1024)
+            return {};
+        QStringList readings;
+        for (long sample : m_samples)
+            readings.append(QString::number(sample));
+        return QString::fromLatin1(what) + u": resident memory grew by "_s + QString::number(growth)
+            + u" kB; readings in kB after each thousand: "_s + readings.join(u", "_s);
+    }
+
+private:
+    QList<long> m_samples;
+};
+
+} // namespace
+
+class TestSoak : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void wholeDayOfTicks();
+    void thousandsOfSelections();
+
+private:
+    FixedClock m_clock;
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+};
+
+void TestSoak::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(12, 0, 0)));
+    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
+    m_form->Timer1->stop(); // the test ticks itself, a simulated second at a time
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+}
+
+void TestSoak::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    Platform::MessageBox::takeLastShown();
+}
+
+void TestSoak::wholeDayOfTicks()
+{
+    // The ten-second step of the shorter run still lands on every boundary, as each is a whole
+    // minute.
+    const int step = environmentCount("TESSAMID_SOAK_TICK_SECONDS", 1);
+    QVERIFY(60 % step == 0);
+    const int ticks = 24 * 60 * 60 / step;
+    const QDateTime start = m_clock.localNow();
+    ResidentMemory memory;
+    int boundariesSeen = 0;
+
+    for (int tick = 0; tick < ticks; ++tick) {
+        const QDateTime now = start.addSecs(qint64(tick) * step);
+        m_clock.set(now);
+        m_form->Timer1Timer();
+        // Let the panel paint, as the event loop would between two ticks.
+        QCoreApplication::sendPostedEvents();
+
+        const QTime time = now.time();
+        if (time.hour() % 2 == 1 && time.minute() == 0 && time.second() == 0) {
+            // A new period begins: the panel must show it at once, not a tick later.
+            ++boundariesSeen;
+            const QStringList lines = m_form->Memo1->toPlainText().split(u'\n');
+            QCOMPARE(lines.size(), 6);
+            QCOMPARE(lines.at(0), Period::FormatTimeText(now));
+            const QString begins = u"%1:00-"_s.arg(time.hour(), 2, 10, u'0');
+            QVERIFY2(lines.at(1).contains(begins), qPrintable(now.toString() + u' ' + lines.at(1)));
+            QCOMPARE(lines.at(1), Period::Entry(Period::PeriodOfHour(time.hour())).HeaderLine);
+            QCOMPARE(lines.at(2), u" "_s);
+            QCOMPARE(lines.at(4), u" "_s);
+        }
+        if (time == QTime(0, 0)) {
+            // Midnight falls inside 子时: the date turns, the period stays.
+            QVERIFY(m_form->Memo1->toPlainText().startsWith(u"2014年01月26日 00时00分00秒\n"_s));
+            QVERIFY(m_form->Memo1->toPlainText().contains(u"【子时】 23:00-00:59"_s));
+        }
+        if ((tick + 1) % 1000 == 0)
+            memory.sample();
+    }
+    QCOMPARE(boundariesSeen, Period::PeriodCount);
+    QCOMPARE(m_form->Label1->text(), Period::FormatTimeText(start.addSecs(24 * 60 * 60 - step)));
+
+#ifdef SOAK_UNDER_ASAN
+    // ASan keeps freed blocks in quarantine, so resident memory rises until the quarantine is
+    // full whatever the program does; LeakSanitizer judges leaks in that build instead.
+    QSKIP("resident memory is not a measure of growth under AddressSanitizer");
+#endif
+    const QString grown = memory.verdict("ticks");
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
+}
+
+void TestSoak::thousandsOfSelections()
+{
+    const int selections = environmentCount("TESSAMID_SOAK_SELECTIONS", 10000);
+    QWidget *readerPage = m_form->TabSheet1;
+    QWidget *chartPage = m_form->TabSheet3;
+    ResidentMemory memory;
+    int row = -1;
+
+    for (int i = 0; i < selections; ++i) {
+        row = i % Period::PeriodCount;
+        // Each selection is seen: the article on one, the chart on the next.
+        m_form->PageControl1->setCurrentWidget(i % 2 == 0 ? readerPage : chartPage);
+        // A missing item would open an error box; answered here, it fails the check below
+        // instead of waiting for a click.
+        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        m_form->ListBox1->setCurrentRow(row);
+        QCoreApplication::sendPostedEvents();
+        if (const auto box = Platform::MessageBox::takeLastShown())
+            QFAIL(qPrintable(u"selection %1 showed: %2"_s.arg(i).arg(box->text)));
+        QVERIFY(m_form->Image1->hasImage());
+        if ((i + 1) % 1000 == 0)
+            memory.sample();
+    }
+
+    const int number = row + 1;
+    QFile chartFile(m_form->TempChartPath());
+    QVERIFY(chartFile.open(QIODevice::ReadOnly));
+    QVERIFY(chartFile.readAll() == Content::ReadItem(Content::ChartItemName(number)));
+    QCOMPARE(m_form->Memotxt->toPlainText(),
+        Content::DecodeArticle(Content::ReadItem(Content::ArticleItemName(number)))
+            .replace(u"\r\n"_s, u"\n"_s));
+
+#ifdef SOAK_UNDER_ASAN
+    QSKIP("resident memory is not a measure of growth under AddressSanitizer");
+#endif
+    const QString grown = memory.verdict("selections");
+    QVERIFY2(grown.isEmpty(), qPrintable(grown));
+}
+
+QTEST_MAIN(TestSoak)
+#include "tst_soak.moc"
