@@ -11,6 +11,12 @@ RUN_PACKAGES=(
 # Everything the test suite uses on top of that.
 TEST_PACKAGES=(
     clang-format
+    # The desktop files' validators.
+    desktop-file-utils appstream
+    # Making the .deb (dpkg-shlibdeps; CPack finds the executables with file) and checking it.
+    dpkg-dev file lintian
+    # Compiling the Windows resources: MinGW's windres, run over the host's C preprocessor.
+    binutils-mingw-w64-x86-64 cpp
 )
 
 ensure_packages()
