@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QScreen>
+#include <QTabBar>
 #include <QTimer>
 
 using namespace Qt::Literals::StringLiterals;
@@ -73,6 +74,12 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     connectHandlers();
     Timer1->start();
 
+    // Tab runs through the buttons and the shown page in this order. The page tabs take the
+    // focus for the page control, so the order names them, not the page control itself.
+    QWidget *const tabOrder[] = { Button1, Button2, PageControl1, PageControl1->tabBar(), Memo1,
+        ListBox1, Memotxt, Memo2, Button3 };
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
     Button1->setFocus(Qt::OtherFocusReason);
 
     FormCreate();

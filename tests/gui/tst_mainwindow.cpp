@@ -1,0 +1,269 @@
+#include "Application.h"
+#include "FixedClock.h"
+#include "MessageBox.h"
+#include "StyleManager.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTabBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+// Receives the links the window hands to the desktop, instead of a browser.
+class LinkCatcher : public QObject
+{
+    Q_OBJECT
+
+public:
+    QList<QUrl> links;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { links.append(url); }
+};
+
+class TestMainWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void startState();
+    void fixedSizeAndFlags();
+    void pagesInOrder();
+    void focusAndTabOrder();
+    void linksCarryProductAndVersion();
+    void closingDeletesChartFile_data();
+    void closingDeletesChartFile();
+    void themeRulesColours();
+    void missingThemeKeepsStandardLook();
+
+private:
+    void makeForm();
+
+    FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<TForm1> m_form;
+    LinkCatcher m_catcher;
+};
+
+void TestMainWindow::initTestCase()
+{
+    Platform::SetApplicationTitle(u"Quorvane"_s);
+    QDesktopServices::setUrlHandler(u"http"_s, &m_catcher, "open");
+}
+
+void TestMainWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    makeForm();
+}
+
+void TestMainWindow::cleanup()
+{
+    m_form.reset();
+    m_dir.reset();
+    m_catcher.links.clear();
+    Platform::StyleManager::ResetToStandardLook();
+    Platform::MessageBox::takeLastShown();
+}
+
+void TestMainWindow::makeForm()
+{
+    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+}
+
+void TestMainWindow::startState()
+{
+    QCOMPARE(m_form->windowTitle(), u"Tessamid1.0.20140125"_s);
+    QCOMPARE(m_form->ProductId, u"velantrix"_s);
+    QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
+    QVERIFY(m_form->Memo1->toPlainText().isEmpty());
+    QVERIFY(m_form->Timer1->isActive());
+    QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(m_form->ListBox1->count(), 12);
+    QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(
+        u"古人把一昼夜划分成十二个时段，每一个时段叫一个时辰。"_s));
+    QCOMPARE(m_form->Memotxt->document()->blockCount(), 14);
+    QCOMPARE(m_form->Memo2->document()->blockCount(), 31);
+    QVERIFY(!m_form->Image1->hasImage());
+    QCOMPARE(m_form->Image2->image().size(), QSize(1024, 1024));
+    QCOMPARE(m_form->Image2->size(), QSize(606, 609));
+    QVERIFY(!m_form->Label1->isVisible());
+    QVERIFY(!m_form->Edit_SoftVer->isVisible());
+    QCOMPARE(m_form->Edit_SoftVer->text(), u"1.0.20140125"_s);
+    QVERIFY(m_form->Label2->text().endsWith(u" www.example.com"_s));
+    // The status bar's one panel shows its whole text.
+    QVERIFY(!m_form->StatusPanel->text().isEmpty());
+    QVERIFY(m_form->StatusPanel->width() >= m_form->StatusPanel->sizeHint().width());
+    QVERIFY(m_form->StatusPanel->isVisible());
+}
+
+void TestMainWindow::fixedSizeAndFlags()
+{
+    QCOMPARE(m_form->size(), QSize(981, 698));
+    QCOMPARE(m_form->minimumSize(), QSize(981, 698));
+    QCOMPARE(m_form->maximumSize(), QSize(981, 698));
+    const Qt::WindowFlags flags = m_form->windowFlags();
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(flags.testFlag(Qt::WindowSystemMenuHint));
+    // The buttons stand in one row between the pages and the status bar.
+    QCOMPARE(m_form->Button3->geometry(), QRect(720, 648, 75, 25));
+    QCOMPARE(m_form->Button2->geometry(), QRect(808, 648, 75, 25));
+    QCOMPARE(m_form->Button1->geometry(), QRect(898, 648, 75, 25));
+    QCOMPARE(m_form->StatusBar1->geometry(), QRect(0, 679, 981, 19));
+}
+
+void TestMainWindow::pagesInOrder()
+{
+    const QStringList titles { u"十二时辰时钟"_s, u"中医Morvessa"_s, u"经络运行图"_s,
+        u"十二时辰的由来"_s, u"关于"_s };
+    QCOMPARE(m_form->PageControl1->count(), titles.size());
+    for (int page = 0; page < titles.size(); ++page)
+        QCOMPARE(m_form->PageControl1->tabText(page), titles.at(page));
+    QCOMPARE(m_form->PageControl1->widget(1), m_form->TabSheet1);
+    QCOMPARE(m_form->PageControl1->widget(2), m_form->TabSheet3);
+    QCOMPARE(m_form->PageControl1->widget(3), m_form->TabSheet5);
+    QCOMPARE(m_form->PageControl1->widget(4), m_form->TabSheet2);
+}
+
+void TestMainWindow::focusAndTabOrder()
+{
+    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->Button2);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->PageControl1->tabBar());
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->Button3);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+
+    // On the reader page the list comes first, then the article.
+    m_form->PageControl1->setCurrentIndex(1);
+    m_form->Button2->setFocus();
+    tab();
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->ListBox1);
+    tab();
+    QCOMPARE(QApplication::focusWidget(), m_form->Memotxt);
+
+    // Space on the focused "退出" ends the program.
+    m_form->Button1->setFocus();
+    QTest::keyClick(m_form->Button1, Qt::Key_Space);
+    QTRY_VERIFY(!m_form->isVisible());
+}
+
+void TestMainWindow::linksCarryProductAndVersion()
+{
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    const QList<QUrl> expected {
+        QUrl(u"http://www.example.com/?qq=velantrix1.0.20140125"_s),
+        QUrl(u"http://www.example.com/?qq=velantrix1.0.20140125"_s),
+        QUrl(u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s),
+    };
+    QCOMPARE(m_catcher.links, expected);
+    QCOMPARE(m_catcher.links.constLast().toString(),
+        u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s);
+
+    // The link reads the version from its control each time.
+    m_form->Edit_SoftVer->setText(u"2.0"_s);
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    QCOMPARE(m_catcher.links.constLast().toString(), u"http://tcm.example.org/?qq=velantrix2.0"_s);
+    // Whatever the value holds, it stays in the query: the link still leads to the same host.
+    m_form->Edit_SoftVer->setText(u"@evil.example/#x"_s);
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    QCOMPARE(m_catcher.links.constLast().host(), u"tcm.example.org"_s);
+    QCOMPARE(m_catcher.links.constLast().path(), u"/"_s);
+}
+
+void TestMainWindow::closingDeletesChartFile_data()
+{
+    QTest::addColumn<bool>("selectFirst");
+    QTest::addColumn<bool>("byButton");
+    QTest::newRow("退出 after a selection") << true << true;
+    QTest::newRow("close button after a selection") << true << false;
+    QTest::newRow("close button, nothing selected") << false << false;
+}
+
+void TestMainWindow::closingDeletesChartFile()
+{
+    QFETCH(bool, selectFirst);
+    QFETCH(bool, byButton);
+    const QString chartFile = m_form->TempChartPath();
+    QCOMPARE(QFileInfo(chartFile).absolutePath(), QDir(m_dir->path()).absolutePath());
+    if (selectFirst) {
+        m_form->ListBox1->setCurrentRow(3);
+        QVERIFY(QFileInfo::exists(chartFile));
+    }
+    if (byButton)
+        QTest::mouseClick(m_form->Button1, Qt::LeftButton);
+    else
+        m_form->close(); // what the title bar's close button and Alt+F4 ask for
+    QVERIFY(!m_form->isVisible());
+    QVERIFY(!QFileInfo::exists(chartFile));
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestMainWindow::themeRulesColours()
+{
+    // Without the theme the clock panel shows in red.
+    QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+
+    QVERIFY(Platform::StyleManager::TrySetStyle(u"iceberg CLASSICO"_s));
+    QCOMPARE(Platform::StyleManager::ActiveStyleName(), u"Iceberg Classico"_s);
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+    m_form->Memo1->ensurePolished();
+    const QColor text = m_form->Memo1->palette().color(QPalette::Text);
+    QVERIFY2(text != QColor(Qt::red), qPrintable(text.name()));
+    QCOMPARE(text, m_form->Memotxt->palette().color(QPalette::Text));
+    // The pages keep their places under the theme.
+    m_form->PageControl1->setCurrentIndex(1);
+    QTRY_VERIFY2(m_form->TabSheet1->height() >= 611 && m_form->TabSheet1->width() >= 973,
+        qPrintable(u"%1x%2"_s.arg(m_form->TabSheet1->width()).arg(m_form->TabSheet1->height())));
+    QCOMPARE(m_form->size(), QSize(981, 698));
+}
+
+void TestMainWindow::missingThemeKeepsStandardLook()
+{
+    Platform::MessageBox::setNextAnswer(QMessageBox::Close);
+    QVERIFY(!Platform::StyleManager::TrySetStyle(u"Glacier Modern"_s));
+    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    QVERIFY(box);
+    QCOMPARE(box->title, u"Error"_s);
+    QCOMPARE(box->text, u"Style 'Glacier Modern' not found"_s);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Close));
+    QVERIFY(qApp->styleSheet().isEmpty());
+    QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+
+    // Asked quietly, nothing is shown.
+    QVERIFY(!Platform::StyleManager::TrySetStyle(u"Glacier Modern"_s, false));
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_mainwindow.moc"

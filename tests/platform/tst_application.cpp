@@ -1,0 +1,95 @@
+#include "Application.h"
+#include "Error.h"
+#include "MessageBox.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Thrower : public QWidget
+{
+public:
+    void throwPlatformError() { throw Platform::Error(u"出错了"_s); }
+    void throwStandardError() { throw std::runtime_error("disk full"); }
+    void throwSomething() { throw 42; }
+    void succeed() { ++calls; }
+    int calls = 0;
+};
+
+} // namespace
+
+class TestApplication : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { Platform::SetApplicationTitle(u"Quorvane"_s); }
+    void fullStopRule_data();
+    void fullStopRule();
+    void guardShowsEscapingErrors_data();
+    void guardShowsEscapingErrors();
+};
+
+void TestApplication::fullStopRule_data()
+{
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << u"Resource X not found"_s << u"Resource X not found."_s;
+    QTest::newRow("full stop already") << u"Done."_s << u"Done."_s;
+    // Characters before "." in code order get no full stop; everything after does.
+    QTest::newRow("exclamation mark") << u"Stop!"_s << u"Stop!"_s;
+    QTest::newRow("hyphen") << u"a-"_s << u"a-"_s;
+    QTest::newRow("slash") << u"a/"_s << u"a/."_s;
+    QTest::newRow("digit") << u"Error 5"_s << u"Error 5."_s;
+    QTest::newRow("Chinese full stop") << u"出错。"_s << u"出错。."_s;
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestApplication::fullStopRule()
+{
+    QFETCH(QString, message);
+    QFETCH(QString, shown);
+    QCOMPARE(Platform::ErrorBoxText(message), shown);
+}
+
+void TestApplication::guardShowsEscapingErrors_data()
+{
+    QTest::addColumn<int>("which");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("program error") << 0 << u"出错了."_s;
+    QTest::newRow("standard error") << 1 << u"disk full."_s;
+    QTest::newRow("anything else") << 2 << u"Unknown error."_s;
+}
+
+void TestApplication::guardShowsEscapingErrors()
+{
+    QFETCH(int, which);
+    QFETCH(QString, text);
+    using Handler = void (Thrower::*)();
+    const Handler handlers[]
+        = { &Thrower::throwPlatformError, &Thrower::throwStandardError, &Thrower::throwSomething };
+    Thrower object;
+
+    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Platform::Guarded(&object, handlers[which])(); // must not throw
+    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    QVERIFY(box);
+    QCOMPARE(box->text, text);
+    QCOMPARE(box->title, u"Quorvane"_s);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+
+    // The program goes on: the next handler runs as usual and shows nothing.
+    Platform::Guarded(&object, &Thrower::succeed)();
+    QCOMPARE(object.calls, 1);
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+QTEST_MAIN(TestApplication)
+#include "tst_application.moc"
