@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Redraws every picture with the committed generators and checks that the committed files come
+# out again byte for byte: the generators draw with fixed fonts and write deterministically, so
+# any difference is a change that was not regenerated (or a generator that is not repeatable).
+# Usage: check-pictures.sh CLOCKART CHARTART ASSETS_DIR
+set -euo pipefail
+clockart=$1
+chartart=$2
+assets=$3
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+
+"$clockart" "$scratch" >/dev/null 2>&1
+mkdir -p "$scratch/charts"
+"$chartart" "$scratch/charts" >/dev/null 2>&1
+
+status=0
+compare()
+{
+    if ! cmp -s "$1" "$2"; then
+        echo "differs from its generator's output: ${1#"$assets"/}"
+        status=1
+    fi
+}
+compare "$assets/clock.png" "$scratch/clock.png"
+for icon in "$assets"/icons/*; do
+    compare "$icon" "$scratch/icons/$(basename "$icon")"
+done
+for chart in "$assets"/charts/*.jpg; do
+    compare "$chart" "$scratch/charts/$(basename "$chart")"
+done
+[ $status -eq 0 ] && echo "all pictures match their generators' output"
+exit $status
