@@ -66,6 +66,7 @@ private Q_SLOTS:
     void origins();
     void clockPicture();
     void statusText();
+    void icons();
 };
 
 void TestCarriedContent::articles_data()
@@ -192,6 +193,41 @@ void TestCarriedContent::statusText()
     const QString text = layoutText(u"status.txt"_s).trimmed();
     QVERIFY(!text.isEmpty());
     QVERIFY(!text.contains(u'\n'));
+}
+
+void TestCarriedContent::icons()
+{
+    const QString folder = QStringLiteral(TESSAMID_ASSETS_DIR) + u"/icons/"_s;
+    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        const QImage icon(folder + u"tessamid-%1.png"_s.arg(size));
+        QCOMPARE(icon.size(), QSize(size, size));
+        QVERIFY(icon.hasAlphaChannel());
+    }
+
+    // The Windows icon: a directory of nine images, each a bitmap whose header gives its depth.
+    QFile file(folder + u"tessamid.ico"_s);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray ico = file.readAll();
+    const auto word
+        = [&ico](qsizetype at) { return int(uchar(ico.at(at)) | uchar(ico.at(at + 1)) << 8); };
+    const auto dword = [&](qsizetype at) { return qint64(word(at)) | qint64(word(at + 2)) << 16; };
+    QCOMPARE(word(0), 0);
+    QCOMPARE(word(2), 1); // an icon, not a cursor
+    const QList<std::pair<int, int>> expected { { 16, 4 }, { 32, 4 }, { 16, 8 }, { 32, 8 },
+        { 48, 8 }, { 16, 32 }, { 32, 32 }, { 48, 32 }, { 64, 32 } };
+    QCOMPARE(word(4), expected.size());
+    QList<std::pair<int, int>> found;
+    for (int entry = 0; entry < word(4); ++entry) {
+        const qsizetype at = 6 + 16 * entry;
+        const int size = uchar(ico.at(at));
+        const qint64 offset = dword(at + 12);
+        QVERIFY(offset + 40 <= ico.size());
+        QCOMPARE(dword(offset), qint64(40)); // BITMAPINFOHEADER
+        QCOMPARE(dword(offset + 4), qint64(size));
+        QCOMPARE(dword(offset + 8), qint64(2 * size)); // colour bitmap and mask
+        found.append({ size, word(offset + 14) });
+    }
+    QCOMPARE(found, expected);
 }
 
 QTEST_APPLESS_MAIN(TestCarriedContent)
