@@ -94,6 +94,7 @@ private Q_SLOTS:
     void iconsHaveTheirFoldersSize();
     void desktopEntryStartsTheInstalledProgram();
     void metainfoDescribesThisPackage();
+    void screenshotsAreTheRepositorysPictures();
     void installedTreeValidates();
 
 private:
@@ -262,6 +263,31 @@ void TestDebPackage::metainfoDescribesThisPackage()
     // The newest release comes first, and it is the packaged one.
     QVERIFY(!releases.isEmpty());
     QCOMPARE(releases.constFirst(), m_control.value(u"Version"_s));
+}
+
+void TestDebPackage::screenshotsAreTheRepositorysPictures()
+{
+    // The addresses stand for the repository's tree on the project's future site; each must name
+    // one of its pictures, at the size it states.
+    const QString base = u"https://example.org/tessamid/"_s;
+    QFile file(unpacked(u"usr/share/metainfo/%1.metainfo.xml"_s.arg(AppId)));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    int images = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"image")
+            continue;
+        const QXmlStreamAttributes attributes = xml.attributes();
+        const QSize stated(
+            attributes.value(u"width"_s).toInt(), attributes.value(u"height"_s).toInt());
+        const QString url = xml.readElementText();
+        QVERIFY2(url.startsWith(base), qPrintable(url));
+        const QImage picture(QStringLiteral(TESSAMID_SOURCE_DIR) + u'/' + url.mid(base.size()));
+        QVERIFY2(!picture.isNull(), qPrintable(u"no such picture: "_s + url));
+        QCOMPARE(picture.size(), stated);
+        ++images;
+    }
+    QVERIFY(images > 0);
 }
 
 void TestDebPackage::installedTreeValidates()
