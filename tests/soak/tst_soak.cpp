@@ -144,7 +144,7 @@ void TestSoak::wholeDayOfTicks()
             const QStringList lines = m_form->Memo1->toPlainText().split(u'\n');
             QCOMPARE(lines.size(), 6);
             QCOMPARE(lines.at(0), Period::FormatTimeText(now));
-            const QString begins = u"%1:00-"_s.arg(time.hour(), 2, 10, u'0');
+            const QString begins = u"%1:00-"_s.arg(time.hour(), 2, 10, QChar(u'0'));
             QVERIFY2(lines.at(1).contains(begins), qPrintable(now.toString() + u' ' + lines.at(1)));
             QCOMPARE(lines.at(1), Period::Entry(Period::PeriodOfHour(time.hour())).HeaderLine);
             QCOMPARE(lines.at(2), u" "_s);
