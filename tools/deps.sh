@@ -17,6 +17,8 @@ TEST_PACKAGES=(
     dpkg-dev file lintian
     # Compiling the Windows resources: MinGW's windres, run over the host's C preprocessor.
     binutils-mingw-w64-x86-64 cpp
+    # The short fuzzing run of the article decoder: clang with libFuzzer and the sanitizers.
+    clang libclang-rt-14-dev
 )
 
 ensure_packages()
