@@ -74,6 +74,20 @@ run()
 
 echo "== warming the font cache"
 for side in ours limit; do run "$work/warm" bench "$side" startup; done
+
+# The comparison only means something while both windows show the same thing: compare what
+# they show after a few ticks and after the selections.
+mkdir -p "$work/pictures"
+for side in ours limit; do
+    run "$work/out" env BENCH_SNAPSHOT_DIR="$work/pictures" "$build/bench/bench_$side" tick 3
+    run "$work/out" env BENCH_SNAPSHOT_DIR="$work/pictures" "$build/bench/bench_$side" select 12
+done
+same_picture=yes
+for scenario in tick select; do
+    cmp -s "$work/pictures/bench_ours-$scenario.png" "$work/pictures/bench_limit-$scenario.png" \
+        || same_picture=no
+done
+cp "$work"/pictures/*.png "$results/"
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== start-up: wall time and peak memory, $wall_rounds rounds"
@@ -157,7 +171,11 @@ figure()
         goal_text="≤ ${goal}x"
     fi
     [ "$met" = no ] && missed=$((missed + 1))
-    if [ "$unit" != MiB ]; then
+    if [ "$unit" = Ir ]; then
+        unit="M Ir"
+        ours=$(awk -v v="$ours" 'BEGIN { printf "%.2f", v / 1e6 }')
+        limit=$(awk -v v="$limit" 'BEGIN { printf "%.2f", v / 1e6 }')
+    elif [ "$unit" != MiB ]; then
         ours=$(awk -v v="$ours" 'BEGIN { printf (v >= 1000 ? "%.0f" : "%.1f"), v }')
         limit=$(awk -v v="$limit" 'BEGIN { printf (v >= 1000 ? "%.0f" : "%.1f"), v }')
     fi
@@ -177,6 +195,7 @@ figure selection-wall select_wall µs -
 
 echo
 echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), offscreen platform; load average before the run $load_before; callgrind medians of $rounds rounds, start-up wall and memory of $wall_rounds."
+echo "The two windows show the same pixels after the ticks and after the selections: $same_picture (pictures in $results)."
 echo
 echo "| figure | ours | limit | ours / limit | goal | met |"
 echo "|---|---|---|---|---|---|"
