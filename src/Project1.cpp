@@ -15,6 +15,8 @@ int main(int argc, char *argv[])
     for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 })
         icon.addFile(u":/layout/icons/tessamid-%1.png"_s.arg(size), QSize(size, size));
     QApplication::setWindowIcon(icon);
+    // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
+    QGuiApplication::setDesktopFileName(u"io.github.tessamid.Tessamid"_s);
 
     // The window owns its taskbar entry and shows its own caption there; Qt does this itself.
     Platform::StyleManager::TrySetStyle(u"Iceberg Classico"_s);
