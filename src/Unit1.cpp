@@ -75,7 +75,7 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     Timer1->start();
 
     // Tab runs through the buttons and the shown page in this order. The page tabs take the
-    // focus for the page control, so the order names them, not the page control itself.
+    // focus for the page control, so the order names them right after it.
     QWidget *const tabOrder[] = { Button1, Button2, PageControl1, PageControl1->tabBar(), Memo1,
         ListBox1, Memotxt, Memo2, Button3 };
     for (std::size_t i = 1; i < std::size(tabOrder); ++i)
