@@ -128,7 +128,7 @@ public:
 
     int paints = 0;
     QWidget *lastPainted = nullptr;
-    std::vector<QWidget *> painted;
+    std::vector<QWidget *> painted; ///< since the scenario last cleared it
     std::function<void()> onFirstPaint;
 
 protected:
@@ -235,6 +235,7 @@ inline int runTick(int argc, char **argv, SideFactory makeSide, int rounds)
         now = now.addSecs(1);
         const int paintsBefore = watch.paints;
         const bool measured = i >= warmUp;
+        watch.painted.clear();
         const double started = secondsNow();
         if (measured)
             CALLGRIND_START_INSTRUMENTATION;

@@ -3,7 +3,7 @@
 # bench/limit.cpp), side by side in one run: rounds alternate between the two sides and every
 # figure is a median. Instruction counts come from callgrind, counted only around the measured
 # work; wall time, peak memory and idle CPU come from plain runs beside them.
-#   bench/run.sh            the full run, about ten minutes
+#   bench/run.sh            the full run, about a quarter of an hour
 #   bench/run.sh --quick    one callgrind round, a 10 s idle run: a check that it all works
 # Prints one line per figure, "name: ratio (ours X, limit Y)", then a Markdown table. The
 # callgrind files and their top entries stay in build/bench/results/.
@@ -14,12 +14,12 @@ root=$PWD
 rounds=3 # callgrind rounds per scenario and side
 wall_rounds=11 # plain start-ups per side
 idle_seconds=60
-idle_rounds=1
+idle_rounds=3
 cg_ticks=50 cg_selections=24 # measured operations in one callgrind run
 wall_ticks=300 wall_selections=48 # and in one plain run
 while [ $# -gt 0 ]; do
     case $1 in
-        --quick) rounds=1 wall_rounds=3 idle_seconds=10 ;;
+        --quick) rounds=1 wall_rounds=3 idle_seconds=10 idle_rounds=1 ;;
         --rounds) rounds=${2:?}; shift ;;
         --idle-seconds) idle_seconds=${2:?}; shift ;;
         *) echo "usage: $0 [--quick] [--rounds N] [--idle-seconds S]" >&2; exit 2 ;;
@@ -194,7 +194,7 @@ figure selection-instructions select_ir Ir 1.10
 figure selection-wall select_wall µs -
 
 echo
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), offscreen platform; load average before the run $load_before; callgrind medians of $rounds rounds, start-up wall and memory of $wall_rounds."
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), Qt $(qtpaths6 --qt-version 2>/dev/null || echo 6), offscreen platform; load average before the run $load_before; callgrind medians of $rounds rounds, start-up wall and memory of $wall_rounds, idle CPU of $idle_rounds."
 echo "The two windows show the same pixels after the ticks and after the selections: $same_picture (pictures in $results)."
 echo
 echo "| figure | ours | limit | ours / limit | goal | met |"

@@ -13,6 +13,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
@@ -34,14 +35,14 @@ int environmentCount(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// Resident memory in kB, as the kernel counts it for this process.
+// Resident memory in kB, as the kernel counts it for this process; -1 when it cannot be read.
 long residentKilobytes()
 {
+    // Read whole: a /proc file reports no size, so QFile would call it empty.
     QFile status(u"/proc/self/status"_s);
-    if (!status.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!status.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return -1;
-    while (!status.atEnd()) {
-        const QByteArray line = status.readLine();
+    for (const QByteArray &line : status.readAll().split('\n')) {
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').constFirst().toLong();
     }
@@ -69,6 +70,10 @@ public:
     {
         if (m_samples.size() < 2)
             return {};
+        if (std::any_of(m_samples.cbegin(), m_samples.cend(), [](long kb) { return kb <= 0; }))
+            return QString::fromLatin1(what) + u": resident memory could not be read"_s;
+        qInfo("%s: resident memory %ld kB after the first thousand, %ld kB after the last", what,
+            m_samples.constFirst(), m_samples.constLast());
         const long growth = m_samples.constLast() - m_samples.constFirst();
         if (growth < 1024)
             return {};
@@ -127,6 +132,14 @@ void TestSoak::wholeDayOfTicks()
     QVERIFY(60 % step == 0);
     const int ticks = 24 * 60 * 60 / step;
     const QDateTime start = m_clock.localNow();
+    // Every period brings characters of its own to the panel, and their glyphs are cached the
+    // first time they are drawn: growth that ends with the day's last new period, not a leak.
+    // Showing each period once beforehand puts all of it before the first reading.
+    for (int hour = 0; hour < 24; hour += 2) {
+        m_clock.set(start.addSecs(hour * 60 * 60));
+        m_form->Timer1Timer();
+        QCoreApplication::sendPostedEvents();
+    }
     ResidentMemory memory;
     int boundariesSeen = 0;
 
@@ -161,13 +174,12 @@ void TestSoak::wholeDayOfTicks()
     QCOMPARE(boundariesSeen, Period::PeriodCount);
     QCOMPARE(m_form->Label1->text(), Period::FormatTimeText(start.addSecs(24 * 60 * 60 - step)));
 
-#ifdef SOAK_UNDER_ASAN
     // ASan keeps freed blocks in quarantine, so resident memory rises until the quarantine is
     // full whatever the program does; LeakSanitizer judges leaks in that build instead.
-    QSKIP("resident memory is not a measure of growth under AddressSanitizer");
-#endif
+#ifndef SOAK_UNDER_ASAN
     const QString grown = memory.verdict("ticks");
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
+#endif
 }
 
 void TestSoak::thousandsOfSelections()
@@ -202,11 +214,10 @@ void TestSoak::thousandsOfSelections()
         Content::DecodeArticle(Content::ReadItem(Content::ArticleItemName(number)))
             .replace(u"\r\n"_s, u"\n"_s));
 
-#ifdef SOAK_UNDER_ASAN
-    QSKIP("resident memory is not a measure of growth under AddressSanitizer");
-#endif
+#ifndef SOAK_UNDER_ASAN
     const QString grown = memory.verdict("selections");
     QVERIFY2(grown.isEmpty(), qPrintable(grown));
+#endif
 }
 
 QTEST_MAIN(TestSoak)
