@@ -6,6 +6,7 @@
 
 #include "Application.h"
 #include "Clock.h"
+#include "MessageBox.h"
 #include "StyleManager.h"
 #include "Unit1.h"
 
@@ -38,7 +39,12 @@ class OurSide final : public Bench::Side
 public:
     OurSide()
     {
+        // An error box would wait for a click that never comes; answered in advance, a missing
+        // theme or item ends the run instead.
+        Platform::MessageBox::setNextAnswer(QMessageBox::Close);
         Platform::StyleManager::TrySetStyle(u"Iceberg Classico"_s);
+        if (Platform::MessageBox::takeLastShown())
+            Bench::fail("the theme is missing");
         Platform::SetApplicationTitle(u"Quorvane"_s);
         m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, chartFolder() });
     }
@@ -50,7 +56,13 @@ public:
         m_clock.set(now);
         m_form->Timer1Timer();
     }
-    void select(int row) override { m_form->ListBox1->setCurrentRow(row); }
+    void select(int row) override
+    {
+        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        m_form->ListBox1->setCurrentRow(row);
+        if (Platform::MessageBox::takeLastShown())
+            Bench::fail("a selection showed an error box");
+    }
     QTabWidget *pages() override { return m_form->PageControl1; }
     QWidget *readerPage() override { return m_form->TabSheet1; }
     QWidget *chartPage() override { return m_form->TabSheet3; }
