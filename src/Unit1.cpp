@@ -59,15 +59,16 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     // The one panel spans the whole bar, so its text is never cut short.
     StatusBar1->addWidget(StatusPanel, 1);
 
-    applyFonts();
-    loadLayoutContent();
-
     // The layout is laid out in pixels and does not reflow: the window keeps its size and can
-    // be minimised but not maximised.
+    // be minimised but not maximised. Set before the fonts: under a style sheet, changing the
+    // window flags polishes the controls again and drops the fonts set on them.
     setFixedSize(size());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
+
+    applyFonts();
+    loadLayoutContent();
 
     Timer1 = new QTimer(this);
     Timer1->setInterval(TickMilliseconds);

@@ -10,9 +10,13 @@ ImageBox::ImageBox(QWidget *parent)
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-void ImageBox::setImage(const QImage &image)
+void ImageBox::setImage(QImage image)
 {
-    m_image = image;
+    m_image = std::move(image);
+    // Smooth scaling works on premultiplied pixels; converting once here spares a full-size
+    // copy of the picture at every rescale.
+    if (m_image.hasAlphaChannel() && m_image.format() != QImage::Format_ARGB32_Premultiplied)
+        m_image.convertTo(QImage::Format_ARGB32_Premultiplied);
     m_scaled = {};
     update();
 }

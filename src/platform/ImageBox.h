@@ -15,7 +15,7 @@ class ImageBox : public QWidget
 public:
     explicit ImageBox(QWidget *parent = nullptr);
 
-    void setImage(const QImage &image);
+    void setImage(QImage image);
     void clear();
 
     bool hasImage() const { return !m_image.isNull(); }

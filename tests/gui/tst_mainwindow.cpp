@@ -240,6 +240,13 @@ void TestMainWindow::themeRulesColours()
     const QColor text = m_form->Memo1->palette().color(QPalette::Text);
     QVERIFY2(text != QColor(Qt::red), qPrintable(text.name()));
     QCOMPARE(text, m_form->Memotxt->palette().color(QPalette::Text));
+    // The theme brings colours, not fonts: the panels keep their sizes under it, also in a
+    // window created after the theme was applied.
+    QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
+    makeForm();
+    QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
+    QCOMPARE(m_form->Memotxt->font().pixelSize(), 16);
+    QCOMPARE(m_form->font().pixelSize(), 13);
     // The pages keep their places under the theme.
     m_form->PageControl1->setCurrentIndex(1);
     QTRY_VERIFY2(m_form->TabSheet1->height() >= 611 && m_form->TabSheet1->width() >= 973,
