@@ -22,6 +22,7 @@ private Q_SLOTS:
     void tickShowsCurrentPeriod_data();
     void tickShowsCurrentPeriod();
     void typedTextVanishesAtNextTick();
+    void followsClockSetBack();
     void timerDrivesTheTick();
 
 private:
@@ -100,6 +101,18 @@ void TestClockPage::typedTextVanishesAtNextTick()
     QVERIFY(!m_form->Memo1->toPlainText().contains(u"typed by hand"_s));
     QCOMPARE(after.at(0), u"2014年01月25日 14时24分24秒"_s);
     QCOMPARE(after.mid(1), before.mid(1));
+}
+
+void TestClockPage::followsClockSetBack()
+{
+    // Nothing is carried over from one tick to the next: a clock set back an hour shows at once.
+    m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(13, 10, 0)));
+    m_form->Timer1Timer();
+    QCOMPARE(panelLines().at(5), u"【未时】小肠经当令"_s);
+    m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(12, 10, 0)));
+    m_form->Timer1Timer();
+    QCOMPARE(panelLines().at(0), u"2014年01月25日 12时10分00秒"_s);
+    QCOMPARE(panelLines().at(5), u"【午时】心经当令"_s);
 }
 
 void TestClockPage::timerDrivesTheTick()
