@@ -6,9 +6,7 @@ namespace Platform {
 
 ImageBox::ImageBox(QWidget *parent)
     : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent, false);
-}
+{ }
 
 void ImageBox::setImage(QImage image)
 {

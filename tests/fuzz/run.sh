@@ -25,7 +25,7 @@ build=$root/build/fuzz
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --parallel 2 --target fuzz_decodearticle
 
-# New inputs the fuzzer finds go to a working corpus in the build tree; the seeds under tests/
+# New inputs the fuzzer finds go to a working corpus in the build tree; the starting inputs under tests/
 # and the articles themselves are only read.
 mkdir -p "$build/corpus" "$build/artifacts"
 export ASAN_OPTIONS="halt_on_error=1:detect_leaks=1:abort_on_error=0"

@@ -17,7 +17,7 @@ constexpr qreal periodDegrees = 30;
 // Radii in pixels around the image centre. Small sizes use whole-pixel radii
 // around a centre on a pixel corner, so the ring's top, bottom and sides land
 // exactly on pixel edges, and they leave out what cannot be resolved there:
-// sector gaps, the yin-yang's outline and its two seeds.
+// sector gaps, the yin-yang's outline and its two dots.
 struct Layout {
     int size;
     qreal outerRadius;
@@ -25,7 +25,7 @@ struct Layout {
     qreal taijiRadius;
     qreal sectorGap; // width of the pale cut between sectors, 0 for none
     qreal outlineWidth; // ink outline of the yin-yang, 0 for none
-    bool seeds;
+    bool dots;
     bool alternate; // alternate two blues between sectors
 };
 
@@ -40,7 +40,7 @@ constexpr std::array<Layout, 8> layouts { {
     { 256, 124, 80, 72, 5, 4, true, true },
 } };
 
-constexpr qreal seedRatio = 1.0 / 6.5;
+constexpr qreal dotRatio = 1.0 / 6.5;
 
 const Layout *layoutFor(int size)
 {
@@ -86,12 +86,12 @@ void drawTaiji(QPainter &painter, const Layout &layout)
     painter.setBrush(Palette::ink);
     painter.drawPath(Geometry::taijiDarkHalf(r));
 
-    if (layout.seeds) {
-        const qreal seed = r * seedRatio;
+    if (layout.dots) {
+        const qreal dot = r * dotRatio;
         painter.setBrush(Palette::paper);
-        painter.drawEllipse(Geometry::circleRect(seed, { 0, -r / 2 }));
+        painter.drawEllipse(Geometry::circleRect(dot, { 0, -r / 2 }));
         painter.setBrush(Palette::ink);
-        painter.drawEllipse(Geometry::circleRect(seed, { 0, r / 2 }));
+        painter.drawEllipse(Geometry::circleRect(dot, { 0, r / 2 }));
     }
     if (layout.outlineWidth > 0) {
         painter.setBrush(Qt::NoBrush);

@@ -180,7 +180,7 @@ void drawCentre(QPainter &painter)
     painter.setBrush(Palette::ink);
     painter.drawPath(Geometry::taijiDarkHalf(taijiRadius));
 
-    // The seed of yang inside the dark head, the seed of yin inside the light.
+    // The dot of yang inside the dark head, the dot of yin inside the light.
     const qreal eyeRadius = taijiRadius * taijiEyeRatio;
     painter.setBrush(Palette::paper);
     painter.drawEllipse(Geometry::circleRect(eyeRadius, { 0, -taijiRadius / 2 }));
