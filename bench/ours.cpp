@@ -4,10 +4,9 @@
 
 #include "Harness.h"
 
-#include "Application.h"
 #include "Clock.h"
 #include "MessageBox.h"
-#include "StyleManager.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QDir>
@@ -42,10 +41,9 @@ public:
         // An error box would wait for a click that never comes; answered in advance, a missing
         // theme or item ends the run instead.
         Platform::MessageBox::setNextAnswer(QMessageBox::Close);
-        Platform::StyleManager::TrySetStyle(u"Iceberg Classico"_s);
+        Startup::PrepareApplication();
         if (Platform::MessageBox::takeLastShown())
             Bench::fail("the theme is missing");
-        Platform::SetApplicationTitle(u"Quorvane"_s);
         m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, chartFolder() });
     }
 

@@ -3,8 +3,6 @@
 
 include(GNUInstallDirs)
 
-include(${PROJECT_SOURCE_DIR}/packaging/Identity.cmake)
-
 set(tessamid_packaging_dir ${PROJECT_SOURCE_DIR}/packaging)
 set(tessamid_icons_dir ${PROJECT_SOURCE_DIR}/src/content/assets/icons)
 

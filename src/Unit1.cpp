@@ -4,38 +4,28 @@
 #include "BuildSettings.h"
 #include "Clock.h"
 #include "ClockText.h"
+#include "ContentStore.h"
 #include "Files.h"
 #include "Fonts.h"
 #include "Links.h"
 #include "PeriodReader.h"
 #include "PeriodTable.h"
+#include "Startup.h"
 
 #include <QCloseEvent>
-#include <QFile>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTimer>
+
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int WindowFontPixels = 13;
-constexpr int ArticleFontPixels = 16;
 constexpr int TickMilliseconds = 1000;
 constexpr int StatusBarHeight = 19;
-
-QString layoutText(const QString &name)
-{
-    QFile file(u":/layout/"_s + name);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QString text = QString::fromUtf8(file.readAll());
-    // The texts are stored with a final line end; the panels show no empty line after them.
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text;
-}
 
 } // namespace
 
@@ -90,8 +80,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::applyFonts()
 {
-    setFont(Platform::ChineseUiFont(WindowFontPixels));
-    const QFont articleFont = Platform::ChineseUiFont(ArticleFontPixels);
+    // The start-up makes the window font the application's, which is how it reaches every
+    // control under a style sheet; set here too for a window built without it.
+    setFont(Platform::ChineseUiFont(Startup::WindowFontPixels));
+    const QFont articleFont = Platform::ChineseUiFont(Startup::PanelFontPixels);
     Memo1->setFont(articleFont);
     Memotxt->setFont(articleFont);
 }
@@ -103,11 +95,12 @@ void TForm1::loadLayoutContent()
     clockPalette.setColor(QPalette::Text, Qt::red);
     Memo1->setPalette(clockPalette);
 
-    Image2->setImage(QImage(u":/layout/clock.png"_s));
+    Image2->setImage(QImage::fromData(
+        Content::ReadItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG"));
     ListBox1->addItems(Period::ListCaptions());
-    Memotxt->setPlainText(layoutText(u"intro.txt"_s));
-    Memo2->setPlainText(layoutText(u"origins.txt"_s));
-    StatusPanel->setText(layoutText(u"status.txt"_s));
+    Memotxt->setPlainText(Content::ReadLayoutText(Content::LayoutItem::Introduction));
+    Memo2->setPlainText(Content::ReadLayoutText(Content::LayoutItem::Origins));
+    StatusPanel->setText(Content::ReadLayoutText(Content::LayoutItem::Status));
     Label2->setText(
         QStringLiteral(TESSAMID_PUBLISHER_SITE_NAME) + u' ' + QStringLiteral(TESSAMID_UPDATE_HOST));
     Label2->adjustSize();
@@ -119,10 +112,30 @@ void TForm1::connectHandlers()
     connect(Button1, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button1Click));
     connect(Button2, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button2Click));
     connect(Button3, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button3Click));
-    // A row chosen by mouse or by keyboard alike. The list follows selection, not the current
-    // row: focus arriving by keyboard makes the first row current without choosing it.
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this,
-        Platform::Guarded(this, &TForm1::ListBox1Click));
+    // A row chosen by keyboard or by mouse. The list follows the selection, not the current
+    // row: focus arriving by keyboard makes the first row current without choosing it. A click
+    // reads its row even when the row was chosen already, so that it brings back an article
+    // typed over; a click that chose its row at the press has been read then.
+    connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
+        if (m_listPressed)
+            m_readAtPress = true;
+        Platform::Guarded(this, &TForm1::ListBox1Click)();
+    });
+    connect(ListBox1, &QListWidget::itemClicked, this, [this] {
+        m_listPressed = false;
+        if (!std::exchange(m_readAtPress, false))
+            Platform::Guarded(this, &TForm1::ListBox1Click)();
+    });
+    ListBox1->viewport()->installEventFilter(this);
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
+        m_listPressed = true;
+        m_readAtPress = false;
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 QString TForm1::versionText() const

@@ -56,6 +56,7 @@ public:
     void Button3Click();
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
@@ -68,4 +69,7 @@ private:
     const Platform::Clock &m_clock;
     std::unique_ptr<Content::PeriodReader> m_reader;
     bool m_placed = false;
+    // A mouse button went down on the period list, and the press itself chose a row.
+    bool m_listPressed = false;
+    bool m_readAtPress = false;
 };

@@ -1,6 +1,10 @@
 #include "ContentStore.h"
 
+#include <QDir>
 #include <QFile>
+
+#include <algorithm>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,8 +49,22 @@ QString folderOf(ItemType type)
         return itemRoot() + u"/RCDATA/"_s;
     case ItemType::Style:
         return itemRoot() + u"/VCLSTYLE/"_s;
+    case ItemType::Layout:
+        return itemRoot() + u"/LAYOUT/"_s;
     }
     Q_UNREACHABLE();
+}
+
+// The name in a sheet's first line, "/* Style: NAME */"; empty when the line is not such a comment.
+QString styleNameInSheet(QStringView sheet)
+{
+    QStringView line = sheet.left(sheet.indexOf(u'\n')).trimmed();
+    if (!line.startsWith(u"/*") || !line.endsWith(u"*/"))
+        return {};
+    line = line.sliced(2, line.size() - 4).trimmed();
+    if (!line.startsWith(u"Style:"))
+        return {};
+    return line.sliced(6).trimmed().toString();
 }
 
 } // namespace
@@ -64,6 +82,16 @@ ItemRootOverride::~ItemRootOverride()
     itemRoot() = m_previous;
 }
 
+QString ItemPath(QStringView name, ItemType type)
+{
+    if (!isPlainName(name))
+        throw ItemNotFound(name);
+    QString path = folderOf(type) + foldedName(name);
+    if (!QFile::exists(path))
+        throw ItemNotFound(name);
+    return path;
+}
+
 std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type)
 {
     if (!isPlainName(name))
@@ -77,6 +105,31 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type)
 QByteArray ReadItem(QStringView name, ItemType type)
 {
     return OpenItem(name, type)->readAll();
+}
+
+QString ReadLayoutText(QStringView name)
+{
+    QString text = QString::fromUtf8(ReadItem(name, ItemType::Layout));
+    if (text.endsWith(u'\n'))
+        text.chop(1);
+    return text;
+}
+
+QString IconItemName(int size)
+{
+    return u"Icon_"_s + QString::number(size);
+}
+
+std::optional<CarriedStyle> FindStyle(QStringView name)
+{
+    const QStringList entries = QDir(folderOf(ItemType::Style)).entryList(QDir::Files, QDir::Name);
+    for (const QString &entry : entries) {
+        QString sheet = QString::fromUtf8(ReadItem(entry, ItemType::Style));
+        QString styleName = styleNameInSheet(sheet);
+        if (!styleName.isEmpty() && styleName.compare(name, Qt::CaseInsensitive) == 0)
+            return CarriedStyle { std::move(styleName), std::move(sheet) };
+    }
+    return std::nullopt;
 }
 
 QString ArticleItemName(int number)

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+#include <utility>
+
 namespace Platform {
 
 /// Source of the local wall-clock time. The window asks it once per tick; tests hand the
@@ -23,6 +25,22 @@ public:
 
     /// The clock every window uses unless told otherwise.
     static const SystemClock &instance();
+};
+
+/// A clock that shows whatever local time it is set to: for tests, and for tools that show the
+/// window at a chosen moment.
+class FixedClock final : public Clock
+{
+public:
+    explicit FixedClock(QDateTime now = {})
+        : m_now(std::move(now))
+    { }
+
+    QDateTime localNow() const override { return m_now; }
+    void set(const QDateTime &now) { m_now = now; }
+
+private:
+    QDateTime m_now;
 };
 
 } // namespace Platform

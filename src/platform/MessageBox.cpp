@@ -1,5 +1,7 @@
 #include "MessageBox.h"
 
+#include <utility>
+
 namespace Platform {
 
 QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon icon,
@@ -25,6 +27,12 @@ void MessageBox::setNextAnswer(QMessageBox::StandardButton button)
 std::optional<MessageBox::Shown> MessageBox::takeLastShown()
 {
     return std::exchange(s_lastShown, std::nullopt);
+}
+
+void MessageBox::reset()
+{
+    s_nextAnswer.reset();
+    s_lastShown.reset();
 }
 
 } // namespace Platform

@@ -31,6 +31,9 @@ public:
     static void setNextAnswer(QMessageBox::StandardButton button);
     /// Tests: the last box shown or answered in advance, if any, and forgets it.
     static std::optional<Shown> takeLastShown();
+    /// Tests: forgets the answer given in advance and the last box, so that nothing set in one
+    /// test reaches the next.
+    static void reset();
 
 private:
     static inline std::optional<QMessageBox::StandardButton> s_nextAnswer;

@@ -1,26 +1,21 @@
 #pragma once
 
-#include <QStringList>
-#include <QStringView>
+#include <QString>
 
 namespace Platform {
 
-/// Applies the visual styles the program carries. A style is a Qt style sheet carried as a
-/// resource under :/items/VCLSTYLE/; its first line names it: a comment "Style: NAME".
+/// Switches the application between a style sheet and Qt's standard look.
 class StyleManager
 {
 public:
-    /// Applies the carried style called \a name, compared without regard to case. When no such
-    /// style is carried the standard look stays and, if \a showErrorDialog, an error box says so.
-    static bool TrySetStyle(QStringView name, bool showErrorDialog = true);
-
-    /// The names of the carried styles.
-    static QStringList StyleNames();
+    /// Draws every widget of the application with the style sheet \a sheet, over Qt's Fusion
+    /// style, and remembers \a name as the style in force.
+    static void ApplyStyleSheet(const QString &name, const QString &sheet);
 
     /// The name of the style in force, empty for the standard look.
     static QString ActiveStyleName();
 
-    /// Goes back to the standard look.
+    /// Goes back to the standard look: no style sheet, the style the application started with.
     static void ResetToStandardLook();
 };
 

@@ -1,9 +1,10 @@
 // The window as a screen reader and a keyboard-only user meet it: every control it shows has a
 // name to be read out, and the pages and the periods can be reached without a mouse.
 
-#include "FixedClock.h"
+#include "Clock.h"
 #include "MessageBox.h"
 #include "PeriodTable.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QAccessible>
@@ -48,12 +49,14 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Startup::PrepareApplication(); }
     void init();
     void cleanup();
 
     void controlsHaveNames_data();
     void controlsHaveNames();
     void pageTabsHaveNames();
+    void labelsAreReadAsShown();
 
     void focusStartsOnExitButton();
     void tabReachesThePageTabs();
@@ -66,7 +69,7 @@ private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void focusPageTabs();
 
-    FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 24, 23)) };
+    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 24, 23)) };
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
 };
@@ -85,7 +88,7 @@ void TestAccessibility::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    Platform::MessageBox::takeLastShown();
+    Platform::MessageBox::reset();
 }
 
 void TestAccessibility::press(int key, Qt::KeyboardModifiers modifiers)
@@ -154,6 +157,17 @@ void TestAccessibility::pageTabsHaveNames()
         captions.append(tabs->tabText(i));
     }
     QCOMPARE(names, captions);
+}
+
+void TestAccessibility::labelsAreReadAsShown()
+{
+    // A label is read out by what it shows; the about page's names the publisher's host. A
+    // button's name begins with its caption, so that a user can say what they see.
+    m_form->PageControl1->setCurrentIndex(4);
+    QCOMPARE(accessibleName(m_form->Label2), m_form->Label2->text());
+    QVERIFY(accessibleName(m_form->Label2).endsWith(u" www.example.com"_s));
+    for (QPushButton *button : { m_form->Button1, m_form->Button2, m_form->Button3 })
+        QVERIFY2(accessibleName(button).startsWith(button->text()), qPrintable(button->text()));
 }
 
 void TestAccessibility::focusStartsOnExitButton()
@@ -235,8 +249,8 @@ void TestAccessibility::arrowKeysChooseThePeriod()
         Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
         press(key);
     }
-    if (const auto box = Platform::MessageBox::takeLastShown())
-        QSKIP(qPrintable(u"the reader could not show a period: "_s + box->text));
+    const auto box = Platform::MessageBox::takeLastShown();
+    QVERIFY2(!box, box ? qPrintable(u"the reader could not show a period: "_s + box->text) : "");
 
     QCOMPARE(m_form->ListBox1->currentRow(), row);
     const QList<QListWidgetItem *> selected = m_form->ListBox1->selectedItems();

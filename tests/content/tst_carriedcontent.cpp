@@ -1,5 +1,6 @@
 #include "ArticleFormat.h"
 #include "ContentStore.h"
+#include "Definitions.h"
 #include "PeriodTable.h"
 
 #include <QBuffer>
@@ -23,10 +24,10 @@ QString hoursWithDian(int number)
         + u"点）"_s;
 }
 
-QString layoutText(const QString &name)
+// A page text as it is stored, final line end included.
+QString storedText(QStringView name)
 {
-    QFile file(u":/layout/"_s + name);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    return QString::fromUtf8(Content::ReadItem(name, Content::ItemType::Layout));
 }
 
 // Reads a JPEG's start-of-frame segment: baseline or progressive, precision and components.
@@ -81,7 +82,9 @@ void TestCarriedContent::articles()
     QFETCH(int, number);
     const Period::PeriodEntry &entry = Period::Entry(number);
     const QByteArray bytes = Content::ReadItem(Content::ArticleItemName(number));
-    QVERIFY2(bytes.size() >= 604 && bytes.size() <= 1803, QByteArray::number(bytes.size()));
+    QVERIFY2(bytes.size() >= ContentLimits::ArticleMinBytes
+            && bytes.size() <= ContentLimits::ArticleMaxBytes,
+        QByteArray::number(bytes.size()));
     QVERIFY(!bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE")
         && !bytes.startsWith("\xFE\xFF"));
 
@@ -111,7 +114,9 @@ void TestCarriedContent::charts()
 {
     QFETCH(int, number);
     const QByteArray bytes = Content::ReadItem(Content::ChartItemName(number));
-    QVERIFY(bytes.size() >= 55 * 1024 && bytes.size() <= 90 * 1024);
+    QVERIFY2(bytes.size() >= ContentLimits::ChartMinBytes
+            && bytes.size() <= ContentLimits::ChartMaxBytes,
+        QByteArray::number(bytes.size()));
     QVERIFY(bytes.startsWith("\xFF\xD8\xFF\xE0"));
     QCOMPARE(bytes.mid(6, 5), QByteArray("JFIF\0", 5));
     const JpegFrame frame = jpegFrame(bytes);
@@ -119,13 +124,15 @@ void TestCarriedContent::charts()
     QCOMPARE(frame.precision, 8);
     QCOMPARE(frame.components, 3);
     const QImage chart = QImage::fromData(bytes, "JPEG");
-    QVERIFY(chart.width() >= 447 && chart.width() <= 643);
-    QVERIFY(chart.height() >= 443 && chart.height() <= 673);
+    QVERIFY(chart.width() >= ContentLimits::ChartMinWidth
+        && chart.width() <= ContentLimits::ChartMaxWidth);
+    QVERIFY(chart.height() >= ContentLimits::ChartMinHeight
+        && chart.height() <= ContentLimits::ChartMaxHeight);
 }
 
 void TestCarriedContent::introduction()
 {
-    QString text = layoutText(u"intro.txt"_s);
+    QString text = storedText(Content::LayoutItem::Introduction);
     QVERIFY(text.endsWith(u'\n'));
     text.chop(1);
     const QStringList lines = text.split(u'\n');
@@ -143,7 +150,7 @@ void TestCarriedContent::introduction()
 
 void TestCarriedContent::origins()
 {
-    QString text = layoutText(u"origins.txt"_s);
+    QString text = storedText(Content::LayoutItem::Origins);
     QVERIFY(text.endsWith(u'\n'));
     text.chop(1);
     const QStringList lines = text.split(u'\n');
@@ -168,16 +175,17 @@ void TestCarriedContent::origins()
 
 void TestCarriedContent::clockPicture()
 {
-    QFile file(u":/layout/clock.png"_s);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray header = file.read(26);
+    const QByteArray bytes
+        = Content::ReadItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout);
+    const QByteArray header = bytes.first(26);
     QVERIFY(header.startsWith("\x89PNG\r\n\x1A\n"));
     QCOMPARE(header.mid(12, 4), QByteArray("IHDR"));
     QCOMPARE(int(header.at(24)), 8); // bits per channel
     QCOMPARE(int(header.at(25)), 6); // RGBA
-    file.close();
 
-    QImageReader reader(u":/layout/clock.png"_s);
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
     QCOMPARE(reader.format(), QByteArray("png"));
     QCOMPARE(reader.size(), QSize(1024, 1024));
     const QImage clock = reader.read();
@@ -190,22 +198,23 @@ void TestCarriedContent::clockPicture()
 
 void TestCarriedContent::statusText()
 {
-    const QString text = layoutText(u"status.txt"_s).trimmed();
+    const QString text = storedText(Content::LayoutItem::Status).trimmed();
     QVERIFY(!text.isEmpty());
     QVERIFY(!text.contains(u'\n'));
 }
 
 void TestCarriedContent::icons()
 {
-    const QString folder = QStringLiteral(TESSAMID_ASSETS_DIR) + u"/icons/"_s;
-    for (const int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
-        const QImage icon(folder + u"tessamid-%1.png"_s.arg(size));
+    // The window's icon, carried in every size the desktops are given.
+    for (const int size : Identity::IconSizes) {
+        const QImage icon = QImage::fromData(
+            Content::ReadItem(Content::IconItemName(size), Content::ItemType::Layout), "PNG");
         QCOMPARE(icon.size(), QSize(size, size));
         QVERIFY(icon.hasAlphaChannel());
     }
 
     // The Windows icon: a directory of nine images, each a bitmap whose header gives its depth.
-    QFile file(folder + u"tessamid.ico"_s);
+    QFile file(QStringLiteral(TESSAMID_ASSETS_DIR) + u"/icons/tessamid.ico"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray ico = file.readAll();
     const auto word

@@ -1,5 +1,7 @@
+#include "Clock.h"
 #include "ClockText.h"
-#include "FixedClock.h"
+#include "MessageBox.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QLabel>
@@ -16,6 +18,7 @@ class TestClockPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Startup::PrepareApplication(); }
     void init();
     void cleanup();
     void startsEmpty();
@@ -28,7 +31,7 @@ private Q_SLOTS:
 private:
     QStringList panelLines() const { return m_form->Memo1->toPlainText().split(u'\n'); }
 
-    FixedClock m_clock;
+    Platform::FixedClock m_clock;
     std::unique_ptr<TForm1> m_form;
 };
 
@@ -44,6 +47,7 @@ void TestClockPage::init()
 void TestClockPage::cleanup()
 {
     m_form.reset();
+    Platform::MessageBox::reset();
 }
 
 void TestClockPage::startsEmpty()

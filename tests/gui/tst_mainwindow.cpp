@@ -1,14 +1,21 @@
-#include "Application.h"
-#include "FixedClock.h"
+#include "Clock.h"
+#include "Fonts.h"
 #include "MessageBox.h"
+#include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QStyleOptionButton>
 #include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,6 +44,7 @@ class TestMainWindow : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"http"_s); }
     void init();
     void cleanup();
 
@@ -50,10 +58,23 @@ private Q_SLOTS:
     void themeRulesColours();
     void missingThemeKeepsStandardLook();
 
+    void looks_data();
+    void everyControlShowsTheWindowFont_data() { looks_data(); }
+    void everyControlShowsTheWindowFont();
+    void keysActivateTheFocusedButton_data();
+    void keysActivateTheFocusedButton();
+    void clickReadsTheRowEvenWhenChosen_data() { looks_data(); }
+    void clickReadsTheRowEvenWhenChosen();
+    void pageTabsAreButtons_data() { looks_data(); }
+    void pageTabsAreButtons();
+    void pagesAreFilled_data() { looks_data(); }
+    void pagesAreFilled();
+
 private:
     void makeForm();
+    void clickRow(int row);
 
-    FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
+    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
     LinkCatcher m_catcher;
@@ -61,12 +82,14 @@ private:
 
 void TestMainWindow::initTestCase()
 {
-    Platform::SetApplicationTitle(u"Quorvane"_s);
     QDesktopServices::setUrlHandler(u"http"_s, &m_catcher, "open");
 }
 
 void TestMainWindow::init()
 {
+    // As the program runs: under its theme. Tests of the standard look switch to it themselves.
+    Startup::PrepareApplication();
+    QVERIFY(!Platform::MessageBox::takeLastShown());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     makeForm();
@@ -77,8 +100,7 @@ void TestMainWindow::cleanup()
     m_form.reset();
     m_dir.reset();
     m_catcher.links.clear();
-    Platform::StyleManager::ResetToStandardLook();
-    Platform::MessageBox::takeLastShown();
+    Platform::MessageBox::reset();
 }
 
 void TestMainWindow::makeForm()
@@ -231,9 +253,11 @@ void TestMainWindow::closingDeletesChartFile()
 void TestMainWindow::themeRulesColours()
 {
     // Without the theme the clock panel shows in red.
+    Platform::StyleManager::ResetToStandardLook();
+    makeForm();
     QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
 
-    QVERIFY(Platform::StyleManager::TrySetStyle(u"iceberg CLASSICO"_s));
+    QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
     QCOMPARE(Platform::StyleManager::ActiveStyleName(), u"Iceberg Classico"_s);
     QVERIFY(!Platform::MessageBox::takeLastShown());
     m_form->Memo1->ensurePolished();
@@ -256,8 +280,10 @@ void TestMainWindow::themeRulesColours()
 
 void TestMainWindow::missingThemeKeepsStandardLook()
 {
+    Platform::StyleManager::ResetToStandardLook();
+    makeForm();
     Platform::MessageBox::setNextAnswer(QMessageBox::Close);
-    QVERIFY(!Platform::StyleManager::TrySetStyle(u"Glacier Modern"_s));
+    QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s));
     const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
     QVERIFY(box);
     QCOMPARE(box->title, u"Error"_s);
@@ -268,8 +294,202 @@ void TestMainWindow::missingThemeKeepsStandardLook()
     QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
 
     // Asked quietly, nothing is shown.
-    QVERIFY(!Platform::StyleManager::TrySetStyle(u"Glacier Modern"_s, false));
+    QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s, Startup::MissingTheme::Quiet));
     QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestMainWindow::looks_data()
+{
+    QTest::addColumn<bool>("themed");
+    QTest::newRow("theme") << true;
+    QTest::newRow("standard look") << false;
+}
+
+void TestMainWindow::everyControlShowsTheWindowFont()
+{
+    QFETCH(bool, themed);
+    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+    // The family the chosen font resolves to on this machine, whichever of its families that is.
+    const QFontInfo chosen(Platform::ChineseUiFont(Startup::WindowFontPixels));
+
+    // Every control that draws text, on every page: what the font resolves to, not what was
+    // asked for.
+    QSet<QString> checked;
+    QStringList wrong;
+    for (int page = 0; page < m_form->PageControl1->count(); ++page) {
+        m_form->PageControl1->setCurrentIndex(page);
+        QApplication::processEvents();
+        for (QWidget *control : m_form->findChildren<QWidget *>()) {
+            const bool drawsText = qobject_cast<QAbstractButton *>(control)
+                || qobject_cast<QLabel *>(control) || qobject_cast<QAbstractScrollArea *>(control)
+                || qobject_cast<QTabBar *>(control) || qobject_cast<QStatusBar *>(control);
+            if (!drawsText || !control->isVisible())
+                continue;
+            const bool panel = control == m_form->Memo1 || control == m_form->Memotxt;
+            const int pixels = panel ? Startup::PanelFontPixels : Startup::WindowFontPixels;
+            const QFontInfo shown(control->font());
+            checked.insert(control->objectName());
+            if (shown.family() != chosen.family() || shown.pixelSize() != pixels) {
+                wrong.append(u"%1: %2 %3 px"_s.arg(control->objectName(), shown.family())
+                                 .arg(shown.pixelSize()));
+            }
+        }
+    }
+    wrong.removeDuplicates();
+    QVERIFY2(
+        wrong.isEmpty(), qPrintable(u"not in %1: "_s.arg(chosen.family()) + wrong.join(u", "_s)));
+    for (const QString &name : { u"qt_tabwidget_tabbar"_s, u"Memo1"_s, u"ListBox1"_s, u"Memotxt"_s,
+             u"Memo2"_s, u"Label2"_s, u"Button1"_s, u"Button2"_s, u"Button3"_s, u"StatusBar1"_s,
+             u"StatusPanel"_s })
+        QVERIFY2(checked.contains(name), qPrintable(name + u" was not checked"_s));
+
+    // The list's rows are as tall as the font's lines, not those of some other font.
+    QListWidget *const list = m_form->ListBox1;
+    m_form->PageControl1->setCurrentIndex(1);
+    const int pitch
+        = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
+    QVERIFY2(pitch >= QFontMetrics(Platform::ChineseUiFont(Startup::WindowFontPixels)).height(),
+        qPrintable(QString::number(pitch)));
+}
+
+void TestMainWindow::keysActivateTheFocusedButton_data()
+{
+    QTest::addColumn<bool>("themed");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const struct
+    {
+        const char *name;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        { "Return", Qt::Key_Return, Qt::NoModifier },
+        { "keypad Enter", Qt::Key_Enter, Qt::KeypadModifier },
+        { "Space", Qt::Key_Space, Qt::NoModifier },
+    };
+    for (const bool themed : { true, false }) {
+        for (const char *button : { "Button1", "Button2", "Button3" }) {
+            for (const auto &key : keys) {
+                QTest::addRow("%s, %s on %s", themed ? "theme" : "standard look", key.name, button)
+                    << themed << QString::fromLatin1(button) << key.key << key.modifiers;
+            }
+        }
+    }
+}
+
+void TestMainWindow::keysActivateTheFocusedButton()
+{
+    QFETCH(bool, themed);
+    QFETCH(QString, button);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+    m_form->ListBox1->setCurrentRow(3);
+    const QString chartFile = m_form->TempChartPath();
+    QVERIFY(QFileInfo::exists(chartFile));
+
+    auto *const target = m_form->findChild<QPushButton *>(button);
+    QVERIFY(target);
+    target->setFocus(Qt::TabFocusReason);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+
+    if (target == m_form->Button1) {
+        QTRY_VERIFY(!m_form->isVisible());
+        QVERIFY(!QFileInfo::exists(chartFile));
+        QVERIFY(m_catcher.links.isEmpty());
+    } else {
+        const QString host
+            = target == m_form->Button2 ? u"www.example.com"_s : u"tcm.example.org"_s;
+        QCOMPARE(m_catcher.links.size(), 1);
+        QCOMPARE(m_catcher.links.constFirst().host(), host);
+        QVERIFY(m_form->isVisible());
+    }
+}
+
+void TestMainWindow::clickRow(int row)
+{
+    QListWidget *const list = m_form->ListBox1;
+    QTest::mouseClick(
+        list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+}
+
+void TestMainWindow::clickReadsTheRowEvenWhenChosen()
+{
+    QFETCH(bool, themed);
+    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+    m_form->PageControl1->setCurrentIndex(1);
+    const QString chartFile = m_form->TempChartPath();
+
+    clickRow(6);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
+    QVERIFY(QFileInfo::exists(chartFile));
+
+    // Typed over and its chart file removed by hand: a click on the chosen row brings both back.
+    m_form->Memotxt->setFocus();
+    QTest::keyClicks(m_form->Memotxt, u"typed over"_s);
+    QVERIFY(!m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
+    QVERIFY(QFile::remove(chartFile));
+    clickRow(6);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
+    QVERIFY(QFileInfo::exists(chartFile));
+
+    clickRow(2);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"寅时--养肺经"_s));
+    QCOMPARE(m_form->ListBox1->currentRow(), 2);
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestMainWindow::pageTabsAreButtons()
+{
+    QFETCH(bool, themed);
+    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+    m_form->PageControl1->setCurrentIndex(2);
+    QTabBar *const tabs = m_form->PageControl1->tabBar();
+    const QImage drawn = m_form->grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const auto pixel = [&](int x, int y) {
+        const QPoint at = tabs->mapTo(m_form.get(), QPoint(x, y));
+        return drawn.pixelColor((QPointF(at) * ratio).toPoint());
+    };
+
+    // Each tab stands apart from the next, with the window's background between them, as a row
+    // of buttons does (tabs of a notebook touch).
+    const QRect last = tabs->tabRect(tabs->count() - 1);
+    const int beyond = tabs->mapTo(m_form->PageControl1, last.topRight()).x() + 20;
+    QVERIFY(beyond < m_form->PageControl1->width());
+    const QColor background = pixel(last.right() + 20, last.center().y());
+    for (int i = 0; i < tabs->count() - 1; ++i) {
+        const QRect tab = tabs->tabRect(i);
+        QCOMPARE(pixel(tab.right(), tab.center().y()), background);
+    }
+    // The chosen one is pressed: filled otherwise than the others.
+    const QRect chosen = tabs->tabRect(2);
+    const QRect other = tabs->tabRect(0);
+    QVERIFY(pixel(chosen.left() + 5, chosen.top() + 5) != pixel(other.left() + 5, other.top() + 5));
+}
+
+void TestMainWindow::pagesAreFilled()
+{
+    QFETCH(bool, themed);
+    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+
+    m_form->PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    const QSize reader = m_form->TabSheet1->size();
+    QCOMPARE(m_form->ListBox1->geometry(), QRect(0, 0, 131, reader.height()));
+    QCOMPARE(m_form->Memotxt->geometry(), QRect(131, 0, reader.width() - 131, reader.height()));
+
+    m_form->PageControl1->setCurrentIndex(3);
+    QApplication::processEvents();
+    QCOMPARE(m_form->Memo2->geometry(), m_form->TabSheet5->rect());
+    QCOMPARE(m_form->size(), QSize(981, 698));
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,8 +1,8 @@
-#include "Application.h"
+#include "Clock.h"
 #include "ContentStore.h"
-#include "FixedClock.h"
 #include "MessageBox.h"
 #include "PeriodTable.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ class TestReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Platform::SetApplicationTitle(u"Quorvane"_s); }
+    void initTestCase() { Startup::PrepareApplication(); }
     void init();
     void cleanup();
 
@@ -57,7 +57,7 @@ private:
     void makeForm(const QString &programDirectory);
     void select(int number) { m_form->ListBox1->setCurrentRow(number - 1); }
 
-    FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
+    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
 };
@@ -73,7 +73,7 @@ void TestReader::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    Platform::MessageBox::takeLastShown();
+    Platform::MessageBox::reset();
 }
 
 void TestReader::makeForm(const QString &programDirectory)

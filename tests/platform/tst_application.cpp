@@ -30,6 +30,7 @@ class TestApplication : public QObject
 
 private Q_SLOTS:
     void initTestCase() { Platform::SetApplicationTitle(u"Quorvane"_s); }
+    void cleanup() { Platform::MessageBox::reset(); }
     void fullStopRule_data();
     void fullStopRule();
     void guardShowsEscapingErrors_data();

@@ -1,9 +1,10 @@
 #include "ArticleFormat.h"
+#include "Clock.h"
 #include "ClockText.h"
 #include "ContentStore.h"
-#include "FixedClock.h"
 #include "MessageBox.h"
 #include "PeriodTable.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QFile>
@@ -95,13 +96,14 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase() { Startup::PrepareApplication(); }
     void init();
     void cleanup();
     void wholeDayOfTicks();
     void thousandsOfSelections();
 
 private:
-    FixedClock m_clock;
+    Platform::FixedClock m_clock;
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
 };
@@ -121,7 +123,7 @@ void TestSoak::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    Platform::MessageBox::takeLastShown();
+    Platform::MessageBox::reset();
 }
 
 void TestSoak::wholeDayOfTicks()

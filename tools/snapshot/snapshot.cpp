@@ -2,10 +2,9 @@
 // chosen on the command line, on Qt's offscreen platform. For people without a display, and for
 // reviewing the window's look.
 
-#include "Application.h"
-#include "FixedClock.h"
+#include "Clock.h"
 #include "MessageBox.h"
-#include "StyleManager.h"
+#include "Startup.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -57,13 +56,13 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    if (!parser.isSet(plainOption))
-        Platform::StyleManager::TrySetStyle(u"Iceberg Classico"_s, false);
-    Platform::SetApplicationTitle(u"Quorvane"_s);
+    Startup::PrepareApplication(
+        parser.isSet(plainOption) ? Startup::Look::Standard : Startup::Look::Theme,
+        Startup::MissingTheme::Quiet);
 
     // The chart file goes to a folder of its own, not next to this tool.
     QTemporaryDir chartFolder;
-    FixedClock clock(time);
+    Platform::FixedClock clock(time);
     TForm1 form(FormEnvironment { &clock, chartFolder.path() });
     form.Timer1->stop();
     form.show();

@@ -1,0 +1,63 @@
+#include "Startup.h"
+
+#include "Application.h"
+#include "ContentStore.h"
+#include "Definitions.h"
+#include "Fonts.h"
+#include "MessageBox.h"
+#include "StyleManager.h"
+
+#include <QApplication>
+#include <QIcon>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace Startup {
+
+namespace {
+
+QIcon windowIcon()
+{
+    QIcon icon;
+    // Added by name, so each size is only decoded when a desktop asks for it.
+    for (const int size : Identity::IconSizes) {
+        icon.addFile(Content::ItemPath(Content::IconItemName(size), Content::ItemType::Layout),
+            QSize(size, size));
+    }
+    return icon;
+}
+
+} // namespace
+
+bool TrySetStyle(QStringView name, MissingTheme missing)
+{
+    if (const std::optional<Content::CarriedStyle> style = Content::FindStyle(name)) {
+        Platform::StyleManager::ApplyStyleSheet(style->name, style->sheet);
+        return true;
+    }
+    if (missing == MissingTheme::ShowError) {
+        Platform::MessageBox::show(nullptr, QMessageBox::Critical, u"Error"_s,
+            u"Style '"_s + name + u"' not found"_s, QMessageBox::Close, QMessageBox::Close);
+    }
+    return false;
+}
+
+void PrepareApplication(Look look, MissingTheme missing)
+{
+    QApplication::setWindowIcon(windowIcon());
+    // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
+    QGuiApplication::setDesktopFileName(Identity::AppId.toString());
+
+    // Under a style sheet Qt hands no font from a window down to its controls: each control
+    // starts from the application's font. So the window font is the application's font, and
+    // every control shows it, with the theme and without.
+    QApplication::setFont(Platform::ChineseUiFont(WindowFontPixels));
+
+    if (look == Look::Theme)
+        TrySetStyle(ThemeName, missing);
+    else
+        Platform::StyleManager::ResetToStandardLook();
+    Platform::SetApplicationTitle(ApplicationTitle.toString());
+}
+
+} // namespace Startup

@@ -1,0 +1,62 @@
+#include "PageControl.h"
+
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QTabBar>
+
+namespace Platform {
+
+namespace {
+
+// The standard look's tabs, drawn as push buttons. Everything else is left to the style.
+class ButtonTabStyle final : public QProxyStyle
+{
+public:
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        const auto *tab = qstyleoption_cast<const QStyleOptionTab *>(option);
+        if (element != CE_TabBarTabShape || !tab) {
+            QProxyStyle::drawControl(element, option, painter, widget);
+            return;
+        }
+        QStyleOptionButton button;
+        button.QStyleOption::operator=(*tab);
+        // A little room between neighbours, so that each tab stands as a button of its own.
+        button.rect = tab->rect.adjusted(1, 1, -2, -1);
+        button.state &= ~(State_Selected | State_HasFocus);
+        button.state |= (tab->state & State_Selected) ? State_Sunken | State_On : State_Raised;
+        baseStyle()->drawPrimitive(PE_PanelButtonCommand, &button, painter, widget);
+    }
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+        const QWidget *widget) const override
+    {
+        // Buttons stand free: no base line under the row of tabs.
+        if (element == PE_FrameTabBarBase)
+            return;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+
+    int pixelMetric(
+        PixelMetric metric, const QStyleOption *option, const QWidget *widget) const override
+    {
+        // The selected button is pressed in place, not raised above the others.
+        if (metric == PM_TabBarTabShiftVertical || metric == PM_TabBarTabShiftHorizontal)
+            return 0;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+};
+
+} // namespace
+
+PageControl::PageControl(QWidget *parent)
+    : QTabWidget(parent)
+{
+    auto *const style = new ButtonTabStyle;
+    style->setParent(tabBar());
+    tabBar()->setStyle(style);
+    tabBar()->setDrawBase(false);
+}
+
+} // namespace Platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QTabWidget>
+
+namespace Platform {
+
+/// Pages with their tabs drawn as a row of buttons, the selected one pressed, in whatever look
+/// the application has: a theme's style sheet draws them its own way, the standard look as push
+/// buttons of the application's style.
+class PageControl : public QTabWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PageControl(QWidget *parent = nullptr);
+};
+
+} // namespace Platform
