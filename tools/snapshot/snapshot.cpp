@@ -32,7 +32,8 @@ int main(int argc, char *argv[])
         u"yyyy-MM-ddTHH:mm:ss (default 2014-01-25T11:24:23)."_s,
         u"time"_s, u"2014-01-25T11:24:23"_s);
     const QCommandLineOption periodOption(
-        u"period"_s, u"Period chosen in the reader, 1 to 12 (default 7)."_s, u"number"_s, u"7"_s);
+        u"period"_s, u"Period chosen in the reader, 1 to 12, or 0 for none, which leaves the "
+        u"introduction on the reader page (default 7)."_s, u"number"_s, u"7"_s);
     const QCommandLineOption plainOption(
         u"standard-look"_s, u"Render without the theme, in Qt's standard look."_s);
     parser.addOption(timeOption);
@@ -45,7 +46,7 @@ int main(int argc, char *argv[])
     const QDateTime time = QDateTime::fromString(parser.value(timeOption), Qt::ISODate);
     bool periodIsNumber = false;
     const int period = parser.value(periodOption).toInt(&periodIsNumber);
-    if (!time.isValid() || !periodIsNumber || period < 1 || period > 12
+    if (!time.isValid() || !periodIsNumber || period < 0 || period > 12
         || parser.positionalArguments().size() != 1) {
         err << parser.helpText();
         return 2;
@@ -69,7 +70,8 @@ int main(int argc, char *argv[])
     form.Timer1Timer();
     // No one is there to close a box: answer it in advance and say what it said.
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
-    form.ListBox1->setCurrentRow(period - 1);
+    if (period > 0)
+        form.ListBox1->setCurrentRow(period - 1);
     if (const auto box = Platform::MessageBox::takeLastShown())
         err << "The window showed a message: " << box->text << Qt::endl;
 
