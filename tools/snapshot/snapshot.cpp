@@ -31,9 +31,10 @@ int main(int argc, char *argv[])
         u"Local time shown by the clock page, as "
         u"yyyy-MM-ddTHH:mm:ss (default 2014-01-25T11:24:23)."_s,
         u"time"_s, u"2014-01-25T11:24:23"_s);
-    const QCommandLineOption periodOption(
-        u"period"_s, u"Period chosen in the reader, 1 to 12, or 0 for none, which leaves the "
-        u"introduction on the reader page (default 7)."_s, u"number"_s, u"7"_s);
+    const QCommandLineOption periodOption(u"period"_s,
+        u"Period chosen in the reader, 1 to 12, or 0 for none, which leaves the "
+        u"introduction on the reader page (default 7)."_s,
+        u"number"_s, u"7"_s);
     const QCommandLineOption plainOption(
         u"standard-look"_s, u"Render without the theme, in Qt's standard look."_s);
     parser.addOption(timeOption);
