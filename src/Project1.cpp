@@ -1,3 +1,4 @@
+#include "EndRequests.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -5,6 +6,8 @@
 
 int main(int argc, char *argv[])
 {
+    Platform::EndRequests::catchSignals();
+
     // The program takes no command line: Qt sees the program's name only, so that no argument
     // (Qt's own -style or -reverse among them) changes it. The environment variables Qt reads
     // for the platform and the screen's scale still apply.
@@ -13,6 +16,5 @@ int main(int argc, char *argv[])
 
     Startup::PrepareApplication();
     TForm1 form;
-    form.show();
-    return application.exec();
+    return Startup::RunWindow(form);
 }

@@ -3,12 +3,16 @@
 #include "Application.h"
 #include "ContentStore.h"
 #include "Definitions.h"
+#include "EndRequests.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "StyleManager.h"
+#include "Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QImageReader>
+#include <QSessionManager>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -28,6 +32,28 @@ QIcon windowIcon()
 }
 
 } // namespace
+
+QStringList MissingImageFormats()
+{
+    const QList<QByteArray> readable = QImageReader::supportedImageFormats();
+    QStringList missing;
+    // The charts are JPEG pictures; the clock picture and the icons are PNG pictures.
+    for (const char *format : { "jpeg", "png" }) {
+        if (!readable.contains(format))
+            missing.append(QString::fromLatin1(format).toUpper());
+    }
+    return missing;
+}
+
+int RunWindow(TForm1 &window)
+{
+    Platform::EndRequests ends;
+    const auto end = [] { QApplication::closeAllWindows(); };
+    QObject::connect(&ends, &Platform::EndRequests::requested, &window, end);
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, end);
+    window.show();
+    return QApplication::exec();
+}
 
 bool TrySetStyle(QStringView name, MissingTheme missing)
 {
@@ -58,6 +84,13 @@ void PrepareApplication(Look look, MissingTheme missing)
     else
         Platform::StyleManager::ResetToStandardLook();
     Platform::SetApplicationTitle(ApplicationTitle.toString());
+
+    if (const QStringList formats = MissingImageFormats(); !formats.isEmpty()) {
+        Platform::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
+            u"This Qt cannot read %1 pictures: its image format plugins are missing, so "
+            u"pictures stay blank."_s.arg(formats.join(u" and "_s)),
+            QMessageBox::Ok, QMessageBox::Ok);
+    }
 }
 
 } // namespace Startup

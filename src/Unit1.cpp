@@ -8,6 +8,7 @@
 #include "Files.h"
 #include "Fonts.h"
 #include "Links.h"
+#include "MessageBox.h"
 #include "PeriodReader.h"
 #include "PeriodTable.h"
 #include "Startup.h"
@@ -36,9 +37,7 @@ TForm1::TForm1(QWidget *parent)
 TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_clock(environment.clock ? *environment.clock : Platform::SystemClock::instance())
-    , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory.isEmpty()
-              ? Platform::ProgramDirectory()
-              : environment.programDirectory))
+    , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory))
 {
     setupUi(this);
     setCentralWidget(ClientArea);
@@ -145,7 +144,7 @@ QString TForm1::versionText() const
 
 QString TForm1::TempChartPath() const
 {
-    return m_reader->TempChartPath();
+    return m_reader->TempChartPath().value_or(QString());
 }
 
 void TForm1::FormCreate()
@@ -161,14 +160,23 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    Platform::OpenLink(
-        Platform::QueryLink(QStringLiteral(TESSAMID_UPDATE_HOST), ProductId + versionText()));
+    openLink(Platform::QueryLink(QStringLiteral(TESSAMID_UPDATE_HOST), ProductId + versionText()));
 }
 
 void TForm1::Button3Click()
 {
-    Platform::OpenLink(
+    openLink(
         Platform::QueryLink(QStringLiteral(TESSAMID_REFERENCE_HOST), ProductId + versionText()));
+}
+
+void TForm1::openLink(const QUrl &link)
+{
+    if (Platform::OpenLink(link))
+        return;
+    // With no browser to take the link, the user can still open it by hand.
+    Platform::MessageBox::show(this, QMessageBox::Critical, Platform::ApplicationTitle(),
+        u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"_s + link.toString(),
+        QMessageBox::Ok, QMessageBox::Ok);
 }
 
 void TForm1::ListBox1Click()
@@ -177,20 +185,35 @@ void TForm1::ListBox1Click()
     if (chosen.isEmpty())
         return;
     const int row = ListBox1->row(chosen.constFirst());
-    const std::optional<Content::PeriodReading> reading = m_reader->Read(row + 1);
-    if (!reading)
-        return;
-    Memotxt->setPlainText(reading->article);
+    Content::PeriodReading reading;
+    try {
+        reading = m_reader->Read(row + 1);
+    } catch (...) {
+        // Nothing changed, so the highlight goes back to the row whose article is shown.
+        showReadRow();
+        throw;
+    }
+    Memotxt->setPlainText(reading.article);
+    m_shownRow = row;
     // Never one period's chart beside another period's article.
-    if (reading->chart.isNull())
+    if (reading.chart.isNull())
         Image1->clear();
     else
-        Image1->setImage(reading->chart);
+        Image1->setImage(reading.chart);
+}
+
+void TForm1::showReadRow()
+{
+    const QSignalBlocker quiet(ListBox1);
+    if (m_shownRow >= 0)
+        ListBox1->setCurrentRow(m_shownRow, QItemSelectionModel::ClearAndSelect);
+    else
+        ListBox1->clearSelection();
 }
 
 void TForm1::FormClose()
 {
-    Platform::DeleteFileQuietly(TempChartPath());
+    m_reader->RemoveChartFile();
 }
 
 void TForm1::Timer1Timer()
@@ -201,7 +224,9 @@ void TForm1::Timer1Timer()
 
 void TForm1::closeEvent(QCloseEvent *event)
 {
-    Platform::Guarded(this, &TForm1::FormClose)();
+    // Once, however many ways of closing arrive together (a close request during a logout).
+    if (!std::exchange(m_closed, true))
+        Platform::Guarded(this, &TForm1::FormClose)();
     QMainWindow::closeEvent(event);
 }
 

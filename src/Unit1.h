@@ -1,13 +1,16 @@
 #pragma once
 
+#include "Files.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QTimer;
+class QUrl;
 
 namespace Content {
 class PeriodReader;
@@ -22,8 +25,9 @@ struct FormEnvironment
 {
     /// The clock the clock panel reads at every tick.
     const Platform::Clock *clock = nullptr;
-    /// The folder that holds the reader's chart file; the program's own folder when empty.
-    QString programDirectory;
+    /// The folder that holds the reader's chart file: the program's own folder, unless set. No
+    /// folder: no file, the charts are shown from memory.
+    std::optional<QString> programDirectory = Platform::ProgramDirectory();
 };
 
 /// The program's one window. The controls of the stored layout are its public members, reached
@@ -44,7 +48,7 @@ public:
     /// Set by FormCreate(): the product identifier the web links carry.
     QString ProductId;
 
-    /// The file the reader passes each chart through.
+    /// The file the reader passes each chart through; empty when there is none.
     QString TempChartPath() const;
 
     void FormCreate();
@@ -64,11 +68,16 @@ private:
     void loadLayoutContent();
     void applyFonts();
     void connectHandlers();
+    void showReadRow();
+    void openLink(const QUrl &link);
     QString versionText() const;
 
     const Platform::Clock &m_clock;
     std::unique_ptr<Content::PeriodReader> m_reader;
     bool m_placed = false;
+    bool m_closed = false;
+    // The row whose article the reader panel shows; -1 while it shows the introduction.
+    int m_shownRow = -1;
     // A mouse button went down on the period list, and the press itself chose a row.
     bool m_listPressed = false;
     bool m_readAtPress = false;

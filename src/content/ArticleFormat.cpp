@@ -66,7 +66,8 @@ QString DecodeGbk(QByteArrayView bytes)
         936, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
     return text;
 #else
-    throw Platform::Error(u"This build of Qt cannot decode GBK text"_s);
+    throw Platform::Error(u"This Qt cannot decode GBK text, the encoding of the articles: it was "
+                          u"built without ICU"_s);
 #endif
 }
 

@@ -2,11 +2,9 @@
 
 #include "ArticleFormat.h"
 #include "ContentStore.h"
-#include "Files.h"
+#include "PeriodTable.h"
 
-#include <QFileInfo>
 #include <QIODevice>
-#include <QImageReader>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,17 +12,8 @@ namespace Content {
 
 namespace {
 
-// Reads the picture back by its file name's extension. QImage, not QPixmap::load(): the pixmap
-// cache knows a file by its path, time and size, so a chart rewritten with the same size within
-// a second would come back as the one before.
-QImage loadChartFile(const QString &path)
-{
-    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
-    return reader.read();
-}
-
 // A JPEG cut short still decodes, with the missing part painted grey; such a chart is not shown.
-bool isCompleteJpeg(const QByteArray &bytes)
+bool isCompleteJpeg(QByteArrayView bytes)
 {
     qsizetype end = bytes.size();
     while (end > 0 && bytes.at(end - 1) == '\0')
@@ -33,41 +22,57 @@ bool isCompleteJpeg(const QByteArray &bytes)
         && bytes.at(end - 1) == '\xD9';
 }
 
-} // namespace
-
-PeriodReader::PeriodReader(QString directory)
-    : m_tempChartPath(directory + u"/temp.jpg"_s)
-{ }
-
-QString PeriodReader::TempChartPath() const
+QImage decodeChart(QByteArrayView bytes)
 {
-    return m_tempChartPath;
+    if (!isCompleteJpeg(bytes))
+        return {};
+    // By the file name's extension, as the file is named.
+    return QImage::fromData(bytes, "JPEG");
 }
 
-std::optional<PeriodReading> PeriodReader::Read(int number) const
+} // namespace
+
+bool IsCarriedChart(QByteArrayView content)
+{
+    for (int number = 1; number <= Period::PeriodCount; ++number) {
+        try {
+            const std::unique_ptr<QIODevice> chart = OpenItem(ChartItemName(number));
+            if (chart->size() == content.size() && chart->readAll() == content)
+                return true;
+        } catch (const ItemNotFound &) {
+            continue;
+        }
+    }
+    return false;
+}
+
+PeriodReader::PeriodReader(std::optional<QString> directory)
+    : m_chartFile(std::move(directory), u"temp.jpg"_s, IsCarriedChart)
+{ }
+
+std::optional<QString> PeriodReader::TempChartPath() const
+{
+    return m_chartFile.path();
+}
+
+PeriodReading PeriodReader::Read(int number)
 {
     const std::unique_ptr<QIODevice> articleItem = OpenItem(ArticleItemName(number));
     const std::unique_ptr<QIODevice> chartItem = OpenItem(ChartItemName(number));
 
-    QStringList lines;
-    try {
-        lines = DecodeArticleLines(articleItem->readAll());
-    } catch (const std::exception &) {
-        return std::nullopt;
-    }
-
+    const QStringList lines = DecodeArticleLines(articleItem->readAll());
     const QByteArray chartBytes = chartItem->readAll();
-    QImage chart;
-    const bool written = Platform::ReplaceFileContents(m_tempChartPath, chartBytes);
-    if (isCompleteJpeg(chartBytes)) {
-        if (written)
-            chart = loadChartFile(m_tempChartPath);
-        // A program installed where its user may not write still shows its charts.
-        if (chart.isNull())
-            chart = QImage::fromData(chartBytes, "JPEG");
-    }
+    // The picture is what the file the reader wrote holds, read back through its own handle:
+    // whatever another program puts at the name meanwhile is never shown. Where the file
+    // cannot be written (a folder the user may not write to), the item itself is shown.
+    const std::optional<QByteArray> written = m_chartFile.replace(chartBytes);
+    QImage chart = decodeChart(written.value_or(chartBytes));
+    return PeriodReading { JoinArticleLines(lines), std::move(chart) };
+}
 
-    return PeriodReading { JoinArticleLines(lines), chart };
+void PeriodReader::RemoveChartFile()
+{
+    m_chartFile.removeLeftovers();
 }
 
 } // namespace Content

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Files.h"
+
 #include <QImage>
 #include <QString>
 
@@ -14,25 +16,33 @@ struct PeriodReading
     QImage chart; ///< the chart; null when it could not be decoded
 };
 
-/// Reads a period's article and chart. The chart passes through a file next to the program,
-/// TempChartPath(), which the window deletes when it closes.
+/// Reads a period's article and chart. The chart passes through a file in the program's folder,
+/// "temp.jpg", which RemoveChartFile() takes away again when the window closes.
 class PeriodReader
 {
 public:
-    /// A reader that keeps the chart file in \a directory.
-    explicit PeriodReader(QString directory);
+    /// A reader that keeps the chart file in \a directory; with no directory there is no file
+    /// and the charts are shown from memory.
+    explicit PeriodReader(std::optional<QString> directory);
 
-    /// "temp.jpg" in the reader's directory.
-    QString TempChartPath() const;
+    /// Where the chart file stands; none without a directory.
+    std::optional<QString> TempChartPath() const;
 
     /// Reads period \a number (1..12). Both items are opened before anything else: a missing
-    /// item throws ItemNotFound and changes nothing. Returns no reading when the article cannot
-    /// be decoded. The chart is written to TempChartPath() and loaded back from there; when the
-    /// file cannot be written or read, it is decoded from the item's own bytes instead.
-    std::optional<PeriodReading> Read(int number) const;
+    /// item throws ItemNotFound and changes nothing; so does a Qt that cannot decode GBK. The
+    /// chart is written to the chart file and decoded from what the file holds, read through
+    /// the reader's own handle; when the file cannot be written it is decoded from the item.
+    PeriodReading Read(int number);
+
+    /// Removes the chart file the reader wrote, and charts and unfinished chart files left by
+    /// earlier runs; anything else that stands at the name stays.
+    void RemoveChartFile();
 
 private:
-    QString m_tempChartPath;
+    Platform::OwnedFile m_chartFile;
 };
+
+/// Whether \a content is, byte for byte, one of the charts the program carries.
+bool IsCarriedChart(QByteArrayView content);
 
 } // namespace Content

@@ -30,7 +30,12 @@ template<typename Object> auto Guarded(Object *object, void (Object::*handler)()
         try {
             (object->*handler)();
         } catch (...) {
-            ShowException(std::current_exception(), object);
+            try {
+                ShowException(std::current_exception(), object);
+            } catch (...) {
+                // Not even the box could be shown (no memory left for it): nothing remains to
+                // tell the user with, and the event loop must go on.
+            }
         }
     };
 }

@@ -16,9 +16,9 @@ QUrl QueryLink(const QString &host, const QString &value)
     return url;
 }
 
-void OpenLink(const QUrl &url)
+bool OpenLink(const QUrl &url)
 {
-    QDesktopServices::openUrl(url);
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace Platform

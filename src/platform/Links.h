@@ -9,8 +9,9 @@ namespace Platform {
 /// only ever the query: whatever it holds, it cannot change where the link leads.
 QUrl QueryLink(const QString &host, const QString &value);
 
-/// Hands \a url to the desktop, which opens it in the user's default browser. What the desktop
-/// does with it is its own affair; nothing comes back.
-void OpenLink(const QUrl &url);
+/// Hands \a url to the desktop, which opens it in the user's default browser. Returns false when
+/// the desktop could not take it (no browser is set up); what a browser then does with the link
+/// is its own affair.
+bool OpenLink(const QUrl &url);
 
 } // namespace Platform

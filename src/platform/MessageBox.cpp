@@ -1,5 +1,6 @@
 #include "MessageBox.h"
 
+#include <new>
 #include <utility>
 
 namespace Platform {
@@ -9,6 +10,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
     QMessageBox::StandardButton defaultButton)
 {
     s_lastShown = Shown { icon, title, text, buttons };
+    if (std::exchange(s_failNext, false))
+        throw std::bad_alloc();
     if (s_nextAnswer) {
         const QMessageBox::StandardButton answer = *s_nextAnswer;
         s_nextAnswer.reset();
@@ -16,6 +19,8 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
     }
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
+    // So that an address or a message can be copied out of the box.
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -29,8 +34,14 @@ std::optional<MessageBox::Shown> MessageBox::takeLastShown()
     return std::exchange(s_lastShown, std::nullopt);
 }
 
+void MessageBox::failNextBox()
+{
+    s_failNext = true;
+}
+
 void MessageBox::reset()
 {
+    s_failNext = false;
     s_nextAnswer.reset();
     s_lastShown.reset();
 }

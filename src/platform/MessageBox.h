@@ -29,6 +29,8 @@ public:
 
     /// Tests: the next box is not shown but answered at once with \a button.
     static void setNextAnswer(QMessageBox::StandardButton button);
+    /// Tests: the next box fails as a box does when memory runs out, with std::bad_alloc.
+    static void failNextBox();
     /// Tests: the last box shown or answered in advance, if any, and forgets it.
     static std::optional<Shown> takeLastShown();
     /// Tests: forgets the answer given in advance and the last box, so that nothing set in one
@@ -38,6 +40,7 @@ public:
 private:
     static inline std::optional<QMessageBox::StandardButton> s_nextAnswer;
     static inline std::optional<Shown> s_lastShown;
+    static inline bool s_failNext = false;
 };
 
 } // namespace Platform

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void pagesInOrder();
     void focusAndTabOrder();
     void linksCarryProductAndVersion();
+    void linkWithoutBrowserIsShown();
     void closingDeletesChartFile_data();
     void closingDeletesChartFile();
     void themeRulesColours();
@@ -220,6 +221,22 @@ void TestMainWindow::linksCarryProductAndVersion()
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
     QCOMPARE(m_catcher.links.constLast().host(), u"tcm.example.org"_s);
     QCOMPARE(m_catcher.links.constLast().path(), u"/"_s);
+}
+
+void TestMainWindow::linkWithoutBrowserIsShown()
+{
+    // Nothing on this platform takes links: the user is told, and given the address.
+    QDesktopServices::unsetUrlHandler(u"http"_s);
+    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    QDesktopServices::setUrlHandler(u"http"_s, &m_catcher, "open");
+    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    QVERIFY(box);
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->title, u"Quorvane"_s);
+    QVERIFY2(box->text.endsWith(u"\n\nhttp://tcm.example.org/?qq=velantrix1.0.20140125"_s),
+        qPrintable(box->text));
+    QVERIFY(m_form->isVisible());
 }
 
 void TestMainWindow::closingDeletesChartFile_data()

@@ -14,6 +14,9 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -32,6 +35,9 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+// What a test puts at the chart file's name before a selection.
+enum class Standing { Nothing, OtherChart, UserFile, Folder, Link, Pipe };
+
 // The period reader, driven through the real window: what the list shows, what lands in the
 // chart file, and how every failure leaves the window.
 class TestReader : public QObject
@@ -47,14 +53,18 @@ private Q_SLOTS:
     void showsArticleAndChart();
     void secondRowReplacesBoth();
     void keyboardSelectsToo();
-    void chartFileCannotBeWritten_data();
-    void chartFileCannotBeWritten();
-    void linkAtChartFileIsReplacedNotFollowed();
+    void whatStandsAtTheChartFile_data();
+    void whatStandsAtTheChartFile();
+    void programFolders_data();
+    void programFolders();
+    void twoCopiesInOneFolder();
+    void unfinishedFilesOfKilledCopies();
     void faultyItems_data();
     void faultyItems();
+    void failedFirstSelectionChoosesNothing();
 
 private:
-    void makeForm(const QString &programDirectory);
+    void makeForm(const std::optional<QString> &programDirectory);
     void select(int number) { m_form->ListBox1->setCurrentRow(number - 1); }
 
     Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
@@ -76,7 +86,7 @@ void TestReader::cleanup()
     Platform::MessageBox::reset();
 }
 
-void TestReader::makeForm(const QString &programDirectory)
+void TestReader::makeForm(const std::optional<QString> &programDirectory)
 {
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, programDirectory });
     m_form->Timer1->stop();
@@ -138,50 +148,206 @@ void TestReader::keyboardSelectsToo()
     QCOMPARE(fileBytes(m_form->TempChartPath()), Content::ReadItem(u"JpgImage_2"_s));
 }
 
-void TestReader::chartFileCannotBeWritten_data()
+namespace {
+
+// Puts \a standing at \a path; what a test finds there later is compared with what was put.
+bool putAt(const QString &path, Standing standing, const QString &linkTarget)
 {
-    QTest::addColumn<QString>("setup");
-    // Tests run as root in CI, where permission bits stop no write: the failures here are real
-    // for every user.
-    QTest::newRow("folder does not exist") << u"missing-folder"_s;
-    QTest::newRow("chart file is a folder") << u"folder-at-chart"_s;
+    switch (standing) {
+    case Standing::Nothing:
+        return true;
+    case Standing::OtherChart: // a copy left by an earlier run
+        return writeFile(path, Content::ReadItem(u"JpgImage_11"_s));
+    case Standing::UserFile:
+        return writeFile(path, "my own notes\n");
+    case Standing::Folder:
+        return QDir().mkdir(path);
+    case Standing::Link:
+        return writeFile(linkTarget, "keep me\n") && QFile::link(linkTarget, path);
+    case Standing::Pipe:
+        return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+    }
+    return false;
 }
 
-void TestReader::chartFileCannotBeWritten()
+bool stillStands(const QString &path, Standing standing, const QString &linkTarget)
 {
-    QFETCH(QString, setup);
-    QString programDirectory = m_dir->filePath(u"not-there"_s);
-    if (setup == u"folder-at-chart"_s) {
-        programDirectory = m_dir->path();
-        QVERIFY(QDir(programDirectory).mkdir(u"temp.jpg"_s));
+    const QFileInfo info(path);
+    switch (standing) {
+    case Standing::Nothing:
+        return !info.exists() && !info.isSymLink();
+    case Standing::OtherChart:
+        return fileBytes(path) == Content::ReadItem(u"JpgImage_11"_s);
+    case Standing::UserFile:
+        return fileBytes(path) == "my own notes\n";
+    case Standing::Folder:
+        return info.isDir() && !info.isSymLink();
+    case Standing::Link:
+        return info.isSymLink() && fileBytes(linkTarget) == "keep me\n";
+    case Standing::Pipe:
+        struct stat status
+        {
+        };
+        return ::lstat(QFile::encodeName(path).constData(), &status) == 0
+            && S_ISFIFO(status.st_mode);
     }
-    makeForm(programDirectory);
-    select(5);
+    return false;
+}
 
-    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"辰时--养胃经"_s));
-    QVERIFY(m_form->Image1->hasImage());
+QImage carriedChart(int number)
+{
+    return QImage::fromData(Content::ReadItem(Content::ChartItemName(number)), "JPEG");
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Standing)
+
+void TestReader::whatStandsAtTheChartFile_data()
+{
+    QTest::addColumn<Standing>("standing");
+    QTest::addColumn<bool>("replaced"); // by the selection; otherwise left as it was
+    QTest::addColumn<bool>("goneAfterClose"); // otherwise left as the selection left it
+    QTest::newRow("nothing") << Standing::Nothing << true << true;
+    QTest::newRow("another period's chart") << Standing::OtherChart << true << true;
+    QTest::newRow("a user's file") << Standing::UserFile << false << false;
+    QTest::newRow("a folder") << Standing::Folder << false << false;
+    QTest::newRow("a symbolic link") << Standing::Link << false << false;
+    QTest::newRow("a named pipe") << Standing::Pipe << false << false;
+}
+
+void TestReader::whatStandsAtTheChartFile()
+{
+    QFETCH(Standing, standing);
+    QFETCH(bool, replaced);
+    QFETCH(bool, goneAfterClose);
+    const QString chartFile = m_form->TempChartPath();
+    const QString linkTarget = m_dir->filePath(u"precious.txt"_s);
+    QVERIFY(putAt(chartFile, standing, linkTarget));
+
+    // Whatever stands there, the window shows the chosen period's own chart, and is not held up
+    // by it (a pipe would block a reader that opened the name).
+    select(6);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"巳时--养脾经"_s));
+    QCOMPARE(m_form->Image1->image(), carriedChart(6));
     QVERIFY(!Platform::MessageBox::takeLastShown());
-    if (setup == u"folder-at-chart"_s) {
-        QVERIFY(QFileInfo(m_form->TempChartPath()).isDir());
-        // Only the folder that was there, no half-written file beside it.
-        QCOMPARE(QDir(programDirectory)
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-            QStringList { u"temp.jpg"_s });
-    }
+    if (replaced)
+        QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_6"_s));
+    else
+        QVERIFY(stillStands(chartFile, standing, linkTarget));
+
+    m_form->close();
+    if (goneAfterClose)
+        QVERIFY(!QFileInfo::exists(chartFile) && !QFileInfo(chartFile).isSymLink());
+    else
+        QVERIFY(stillStands(chartFile, standing, linkTarget));
+    // Nothing else is ever left in the folder.
+    QStringList expected { u"precious.txt"_s };
+    if (!goneAfterClose)
+        expected.append(u"temp.jpg"_s);
+    QStringList found
+        = QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    if (standing != Standing::Link)
+        expected.removeOne(u"precious.txt"_s);
+    expected.sort();
+    QCOMPARE(found, expected);
 }
 
-void TestReader::linkAtChartFileIsReplacedNotFollowed()
+void TestReader::programFolders_data()
 {
-    const QString target = m_dir->filePath(u"precious.txt"_s);
-    QVERIFY(writeFile(target, "keep me\n"));
-    QVERIFY(QFile::link(target, m_form->TempChartPath()));
+    QTest::addColumn<QString>("folder"); // made inside the test's folder; "" for none at all
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("written"); // whether temp.jpg is written there
+    QTest::newRow("normal") << u"程序"_s << false << true;
+    QTest::newRow("path with spaces") << u"Program Files/十二 时辰"_s << false << true;
+    QTest::newRow("read-only") << u"ro"_s << true << false;
+    QTest::newRow("unknown") << QString() << false << false;
+    QTest::newRow("does not exist") << u"not-there"_s << false << false;
+}
 
-    select(3);
+void TestReader::programFolders()
+{
+    QFETCH(QString, folder);
+    QFETCH(bool, readOnly);
+    QFETCH(bool, written);
+    std::optional<QString> programDirectory;
+    if (!folder.isEmpty()) {
+        programDirectory = m_dir->filePath(folder);
+        if (folder != u"not-there"_s)
+            QVERIFY(QDir().mkpath(*programDirectory));
+    }
+    if (readOnly) {
+        if (::geteuid() == 0)
+            QSKIP("running as root, whom permission bits do not stop from writing");
+        QVERIFY(QFile::setPermissions(*programDirectory, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const bool rootChartExisted = QFileInfo::exists(u"/temp.jpg"_s);
+    makeForm(programDirectory);
+    QCOMPARE(m_form->TempChartPath().isEmpty(), !programDirectory.has_value());
 
-    const QFileInfo chartFile(m_form->TempChartPath());
-    QVERIFY(!chartFile.isSymLink());
-    QCOMPARE(fileBytes(chartFile.filePath()), Content::ReadItem(u"JpgImage_3"_s));
-    QCOMPARE(fileBytes(target), QByteArray("keep me\n"));
+    select(8);
+    QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"未时--养小肠经"_s));
+    QCOMPARE(m_form->Image1->image(), carriedChart(8));
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+    if (programDirectory) {
+        const QString chartFile = *programDirectory + u"/temp.jpg"_s;
+        QCOMPARE(m_form->TempChartPath(), chartFile);
+        QCOMPARE(QFileInfo::exists(chartFile), written);
+        m_form->close();
+        QVERIFY(!QFileInfo::exists(chartFile));
+    }
+    if (readOnly)
+        QFile::setPermissions(
+            *programDirectory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    // Never at the root of the file system, the folder an unknown one would turn into.
+    QCOMPARE(QFileInfo::exists(u"/temp.jpg"_s), rootChartExisted);
+}
+
+void TestReader::twoCopiesInOneFolder()
+{
+    // Two windows on one folder, as two copies of the program started from it.
+    TForm1 other(FormEnvironment { &m_clock, m_dir->path() });
+    other.Timer1->stop();
+    const QString chartFile = m_form->TempChartPath();
+
+    select(1);
+    other.ListBox1->setCurrentRow(4);
+    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_5"_s));
+    // Each keeps showing its own chart, whatever the other wrote meanwhile.
+    QCOMPARE(m_form->Image1->image(), carriedChart(1));
+    select(2);
+    QCOMPARE(other.Image1->image(), carriedChart(5));
+    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_2"_s));
+
+    // The first to close leaves the other's file; the last removes it.
+    other.close();
+    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_2"_s));
+    m_form->close();
+    QVERIFY(!QFileInfo::exists(chartFile));
+}
+
+void TestReader::unfinishedFilesOfKilledCopies()
+{
+    // A copy killed between writing and renaming leaves its temporary file behind.
+    const QDir folder(m_dir->path());
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
+    const auto make = [&](const QString &name, bool old) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("\xFF\xD8 half a chart");
+        QVERIFY(file.flush());
+        if (old)
+            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    };
+    make(u"temp.jpg.Ab12Cd"_s, true); // left by a copy killed yesterday
+    make(u"temp.jpg.Ef34Gh"_s, false); // being written by a copy that runs now
+    make(u"temp.jpg.notes"_s, true); // not a name the program makes
+    make(u"temp.jpg.bak"_s, true);
+
+    m_form->close();
+    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    QCOMPARE(left, (QStringList { u"temp.jpg.Ef34Gh"_s, u"temp.jpg.bak"_s, u"temp.jpg.notes"_s }));
 }
 
 void TestReader::faultyItems_data()
@@ -235,11 +401,25 @@ void TestReader::faultyItems()
         QCOMPARE(box->title, u"Quorvane"_s);
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-        // A missing item changes nothing at all.
+        // A missing item changes nothing at all, and the highlight goes back to the period
+        // whose article is shown.
+        QCOMPARE(m_form->ListBox1->selectedItems(), { m_form->ListBox1->item(0) });
+        QCOMPARE(m_form->ListBox1->currentRow(), 0);
         QCOMPARE(m_form->Memotxt->toPlainText(), before);
         QCOMPARE(m_form->Image1->image(), chartBefore);
         QCOMPARE(fileBytes(m_form->TempChartPath()), fileBefore);
     }
+}
+
+void TestReader::failedFirstSelectionChoosesNothing()
+{
+    const Content::ItemRootOverride fixtures(u":/fixtures"_s);
+    const QString intro = m_form->Memotxt->toPlainText();
+    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    select(3); // its chart is missing
+    QVERIFY(Platform::MessageBox::takeLastShown());
+    QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
+    QCOMPARE(m_form->Memotxt->toPlainText(), intro);
 }
 
 QTEST_MAIN(TestReader)

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void fullStopRule();
     void guardShowsEscapingErrors_data();
     void guardShowsEscapingErrors();
+    void guardSurvivesAFailingBox();
 };
 
 void TestApplication::fullStopRule_data()
@@ -90,6 +91,19 @@ void TestApplication::guardShowsEscapingErrors()
     Platform::Guarded(&object, &Thrower::succeed)();
     QCOMPARE(object.calls, 1);
     QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestApplication::guardSurvivesAFailingBox()
+{
+    // Out of memory, not even the box can be shown: still nothing reaches Qt's event loop.
+    Thrower object;
+    Platform::MessageBox::failNextBox();
+    Platform::Guarded(&object, &Thrower::throwStandardError)(); // must not throw
+    QVERIFY(Platform::MessageBox::takeLastShown());
+    // The next error is shown as usual.
+    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Platform::Guarded(&object, &Thrower::throwPlatformError)();
+    QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了."_s);
 }
 
 QTEST_MAIN(TestApplication)

@@ -1,0 +1,176 @@
+// Every way the program ends, each through the very code the program runs: the window's own
+// event loop, its start-up and, for the signals a desktop sends at logout, the program itself.
+
+#include "Clock.h"
+#include "ContentStore.h"
+#include "EndRequests.h"
+#include "MessageBox.h"
+#include "Startup.h"
+#include "Unit1.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include <csignal>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// Whether process \a pid has its own handler for \a signal, as /proc shows it.
+bool catches(qint64 pid, int signal)
+{
+    QFile status(u"/proc/%1/status"_s.arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:"))
+            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
+    }
+    return false;
+}
+
+} // namespace
+
+class TestEndings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void cleanup() { Platform::MessageBox::reset(); }
+    void endings_data();
+    void endings();
+    void signalsEndTheProgram_data();
+    void signalsEndTheProgram();
+
+private:
+    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
+};
+
+void TestEndings::initTestCase()
+{
+    Platform::EndRequests::catchSignals();
+    Startup::PrepareApplication();
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestEndings::endings_data()
+{
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("Enter on 退出") << u"exit button"_s;
+    QTest::newRow("close button") << u"close button"_s;
+    QTest::newRow("SIGTERM") << u"SIGTERM"_s;
+    QTest::newRow("SIGINT") << u"SIGINT"_s;
+    QTest::newRow("SIGHUP") << u"SIGHUP"_s;
+}
+
+void TestEndings::endings()
+{
+    QFETCH(QString, ending);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    TForm1 form(FormEnvironment { &m_clock, folder.path() });
+    form.ListBox1->setCurrentRow(9);
+    const QString chartFile = form.TempChartPath();
+    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_10"_s));
+    const QString notes = folder.filePath(u"notes.txt"_s);
+    QVERIFY(writeFile(notes, "mine\n"));
+
+    // Once the window is up, end it the way the row says, from inside its own event loop.
+    QTimer::singleShot(0, &form, [&] {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        if (ending == u"exit button"_s) {
+            // The focus is on 退出 when the window opens.
+            QCOMPARE(QApplication::focusWidget(), form.Button1);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        } else if (ending == u"close button"_s) {
+            form.windowHandle()->close(); // what the window system's close request does
+        } else {
+            const int signal = ending == u"SIGTERM"_s ? SIGTERM
+                : ending == u"SIGINT"_s               ? SIGINT
+                                                      : SIGHUP;
+            std::raise(signal);
+        }
+    });
+    QTimer failSafe;
+    failSafe.callOnTimeout(qApp, &QApplication::closeAllWindows);
+    failSafe.start(20000);
+    const int exitCode = Startup::RunWindow(form);
+    QVERIFY2(failSafe.isActive(), "the window did not end by itself");
+
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFileInfo::exists(chartFile));
+    QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+}
+
+void TestEndings::signalsEndTheProgram_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM, as at logout") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+void TestEndings::signalsEndTheProgram()
+{
+    QFETCH(int, signal);
+    // The program in a folder of its own, with a chart left there by an earlier run that was
+    // killed, the unfinished file of one killed while writing, and a file of the user's.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(u"tessamid"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    const QString leftover = folder.filePath(u"temp.jpg"_s);
+    QVERIFY(writeFile(leftover, Content::ReadItem(u"JpgImage_4"_s)));
+    const QString unfinished = folder.filePath(u"temp.jpg.Qx81Lm"_s);
+    QVERIFY(writeFile(unfinished, "\xFF\xD8"));
+    {
+        QFile file(unfinished);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QString notes = folder.filePath(u"notes.txt"_s);
+    QVERIFY(writeFile(notes, "mine\n"));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(catches(process.processId(), signal), 20000);
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(20000));
+
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(!QFileInfo::exists(unfinished));
+    QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
+}
+
+QTEST_MAIN(TestEndings)
+#include "tst_endings.moc"
