@@ -11,7 +11,9 @@
 #include <QSet>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 namespace {
@@ -167,9 +169,35 @@ struct Placed
     bool end;
 };
 
-void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
-    const Panel &panel, const QTransform &t, std::map<int, Placed> &dots)
+// Radius of the paper or white ring round a drawn dot: what a label or leader
+// must keep clear of.
+double dotClearance(bool end)
 {
+    return end ? endRadius + 1.2 : dotRadius + 0.55;
+}
+
+// What one panel shows, in device space, for placing and checking labels.
+struct PanelView
+{
+    int index = 0;
+    const Panel *panel = nullptr;
+    QString name; // for messages
+    QTransform transform;
+    QRectF visible; // the inset, or the drawing area for the main figure
+    QRectF labelRoom; // where its labels have to fit
+    std::vector<QPolygonF> pathways;
+    std::map<int, Placed> dots;
+    bool hasMidline = false; // front and back views: the body's midline
+    double midline = 0; // its device x
+    std::vector<std::pair<QString, QPainterPath>> parts; // device space
+};
+
+void drawStrokes(
+    QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes, PanelView &view)
+{
+    const Panel &panel = *view.panel;
+    const QTransform &t = view.transform;
+    std::map<int, Placed> &dots = view.dots;
     const QColor color = m.color;
     QColor halo = paperColor;
     halo.setAlpha(210);
@@ -184,6 +212,8 @@ void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStrok
         }
         const QPainterPath path = smoothPath(knots, false);
         const int pieces = int(s.nodes.size()) - 1;
+        for (const QPolygonF &poly : path.toSubpathPolygons())
+            view.pathways.push_back(poly);
 
         QPainterPath solid;
         QPainterPath dashed;
@@ -228,104 +258,93 @@ void drawStrokes(QPainter &p, const Meridian &m, const std::vector<ResolvedStrok
         drawDot(p, d.device, d.end, color);
 }
 
-// Where labels may go and what they have already taken.
-struct LabelSpace
+// A label as laid out: the text, its box and the leader to its dot.
+struct LaidLabel
 {
-    QRectF bounds; // the panel (inset) or the drawing area (main figure)
-    std::vector<QRectF> obstacles; // insets lying over the main figure
-    std::vector<std::pair<QRectF, QString>> *taken;
-    QStringList *warnings;
+    int panel;
+    int number;
+    QString text;
+    QFont font;
+    QPointF baseline;
+    QRectF box;
+    QPointF dot;
+    bool end; // first or last point
+    bool hasLeader = false;
+    QLineF leader;
 };
 
-void drawLabel(QPainter &p, const Meridian &m, const QString &name, int number, QPointF dot,
-    double dx, double dy, const ChartFonts &fonts, LabelSpace &space)
+// Places the text as the table says, without moving it: a label that does
+// not fit is reported by checkLabels() and fixed in the table.
+LaidLabel layOutLabel(
+    const Meridian &m, const Label &l, const QString &name, QPointF dot, const ChartFonts &fonts)
 {
-    const bool first = number == 1;
-    const bool last = number == m.pointCount;
-    const QString text = first ? QStringLiteral("起：") + name
-        : last                 ? QStringLiteral("止：") + name
-                               : name;
-    const QFont font = makeFont(fonts.sans, (first || last) ? 13.0 : 11.0);
-    const QFontMetricsF fm(font);
-    const double w = fm.horizontalAdvance(text);
+    const bool first = l.number == 1;
+    const bool last = l.number == m.pointCount;
+    LaidLabel out { l.panel, l.number, {}, {}, {}, {}, dot, first || last, false, {} };
+    out.text = first ? QStringLiteral("起：") + name : last ? QStringLiteral("止：") + name : name;
+    out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
+    const QFontMetricsF fm(out.font);
+    const double w = fm.horizontalAdvance(out.text);
     const double vcenter = (fm.ascent() - fm.descent()) / 2.0;
 
-    auto baselineFor = [&](double ox, double oy) {
-        const QPointF anchor = dot + QPointF(ox, oy);
-        if (ox < 0)
-            return QPointF(anchor.x() - w, anchor.y() + vcenter);
-        if (ox > 0)
-            return QPointF(anchor.x(), anchor.y() + vcenter);
-        if (oy < 0)
-            return QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
-        return QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
-    };
-    auto boxFor = [&](QPointF baseline) {
-        return QRectF(
-            baseline.x() - 1, baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
-    };
-    auto fits = [&](const QRectF &box) {
-        if (!space.bounds.contains(box))
-            return false;
-        for (const QRectF &o : space.obstacles)
-            if (o.intersects(box))
-                return false;
-        return true;
-    };
+    const QPointF anchor = dot + QPointF(l.dx, l.dy);
+    if (l.dx < 0)
+        out.baseline = QPointF(anchor.x() - w, anchor.y() + vcenter);
+    else if (l.dx > 0)
+        out.baseline = QPointF(anchor.x(), anchor.y() + vcenter);
+    else if (l.dy < 0)
+        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
+    else
+        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
+    out.box = QRectF(
+        out.baseline.x() - 1, out.baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
 
-    // A label that would leave its panel tries the other side of its point.
-    QPointF baseline = baselineFor(dx, dy);
-    if (!fits(boxFor(baseline)) && dx != 0 && fits(boxFor(baselineFor(-dx, dy)))) {
-        dx = -dx;
-        baseline = baselineFor(dx, dy);
-    }
-    QRectF box = boxFor(baseline);
-    if (!space.bounds.contains(box)) {
-        const QRectF b = space.bounds;
-        const double shiftX = box.left() < b.left() ? b.left() - box.left()
-            : box.right() > b.right()               ? b.right() - box.right()
-                                                    : 0.0;
-        const double shiftY = box.top() < b.top() ? b.top() - box.top()
-            : box.bottom() > b.bottom()           ? b.bottom() - box.bottom()
-                                                  : 0.0;
-        baseline += QPointF(shiftX, shiftY);
-        box.translate(shiftX, shiftY);
-        *space.warnings << QStringLiteral("%1: label %2 pushed back inside its panel")
-                               .arg(QString::fromUtf8(m.name), text);
-    }
-    for (const auto &[other, otherText] : *space.taken)
-        if (other.intersects(box))
-            *space.warnings << QStringLiteral("%1: label %2 overlaps %3")
-                                   .arg(QString::fromUtf8(m.name), text, otherText);
-    space.taken->push_back({ box, text });
-
-    const QPointF anchor = dot + QPointF(dx, dy);
-    const double reach = std::hypot(dx, dy);
-    if (reach > 11.0) {
+    if (std::hypot(l.dx, l.dy) > 11.0) {
         // Leader from the dot to the nearest point of the text box.
+        const QRectF &box = out.box;
         const QPointF target(std::clamp(anchor.x(), box.left(), box.right()),
             std::clamp(anchor.y(), box.top() + 2, box.bottom() - 2));
         const QPointF d = target - dot;
         const double len = std::hypot(d.x(), d.y());
         if (len > 8.0) {
             const QPointF dir = d / len;
-            const double r = (first || last) ? endRadius + 2.0 : dotRadius + 1.6;
-            p.setPen(QPen(softInk, 0.8));
-            p.drawLine(dot + dir * r, target - dir * 2.0);
+            const double r = out.end ? endRadius + 2.0 : dotRadius + 1.6;
+            out.hasLeader = true;
+            out.leader = QLineF(dot + dir * r, target - dir * 2.0);
         }
     }
-    const QColor color = (first || last) ? darker(m.color, 135) : inkColor;
-    drawHaloText(p, baseline, text, font, color);
+    return out;
+}
+
+void drawLabel(QPainter &p, const Meridian &m, const LaidLabel &l)
+{
+    if (l.hasLeader) {
+        p.setPen(QPen(softInk, 0.8));
+        p.drawLine(l.leader);
+    }
+    const QColor color = l.end ? darker(m.color, 135) : inkColor;
+    drawHaloText(p, l.baseline, l.text, l.font, color);
 }
 
 const QRectF drawingArea(6, 78, chartWidth - 12, 504);
 
-void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
-    int panelIndex, const ChartFonts &fonts, std::vector<std::pair<QRectF, QString>> &taken,
-    QStringList &warnings)
+// The paper an inset takes from the main figure, its caption tag included.
+QRectF insetFootprint(const Panel &panel)
 {
-    const Panel &panel = m.panels[panelIndex];
-    const QTransform t = panelTransform(panel);
+    return panel.target.adjusted(-3, -10, 3, 3);
+}
+
+QRectF captionTag(const Panel &panel, const ChartFonts &fonts)
+{
+    const QFontMetricsF fm(makeFont(fonts.sans, 11.0));
+    const double w = fm.horizontalAdvance(QString::fromUtf8(panel.caption)) + 12;
+    return QRectF(panel.target.left() + 8, panel.target.top() - 8, w, 16);
+}
+
+void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke> &strokes,
+    PanelView &view, const ChartFonts &fonts, std::vector<LaidLabel> &laid)
+{
+    const Panel &panel = *view.panel;
     p.save();
     QPainterPath frame;
     if (panel.inset) {
@@ -337,31 +356,25 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
     }
 
     p.save();
-    p.setTransform(t, true);
+    p.setTransform(view.transform, true);
     drawFigure(p, panel.view);
     p.restore();
 
-    std::map<int, Placed> dots;
-    drawStrokes(p, m, strokes, panel, t, dots);
+    drawStrokes(p, m, strokes, view);
 
     QHash<int, QString> names;
     for (const ResolvedStroke &s : strokes)
         for (const ResolvedNode &n : s.nodes)
             if (n.number > 0)
                 names.insert(n.number, n.name);
-    LabelSpace space { panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea, {}, &taken,
-        &warnings };
-    if (!panel.inset)
-        for (const Panel &other : m.panels)
-            if (other.inset)
-                space.obstacles.push_back(other.target.adjusted(-3, -10, 3, 3));
     for (const Label &l : m.labels) {
-        if (l.panel != panelIndex)
+        if (l.panel != view.index)
             continue;
-        const auto it = dots.find(l.number);
-        if (it != dots.end())
-            drawLabel(
-                p, m, names.value(l.number), l.number, it->second.device, l.dx, l.dy, fonts, space);
+        const auto it = view.dots.find(l.number);
+        if (it == view.dots.end())
+            continue;
+        laid.push_back(layOutLabel(m, l, names.value(l.number), it->second.device, fonts));
+        drawLabel(p, m, laid.back());
     }
     p.restore();
 
@@ -371,16 +384,13 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
         p.drawPath(frame);
         if (panel.caption) {
             const QFont font = makeFont(fonts.sans, 11.0);
-            const QFontMetricsF fm(font);
-            const QString text = QString::fromUtf8(panel.caption);
-            const double w = fm.horizontalAdvance(text) + 12;
-            const QRectF tag(panel.target.left() + 8, panel.target.top() - 8, w, 16);
+            const QRectF tag = captionTag(panel, fonts);
             p.setPen(QPen(ruleColor.darker(115), 1.0));
             p.setBrush(insetPaper);
             p.drawRoundedRect(tag, 8, 8);
             p.setFont(font);
             p.setPen(softInk);
-            p.drawText(tag, Qt::AlignCenter, text);
+            p.drawText(tag, Qt::AlignCenter, QString::fromUtf8(panel.caption));
         }
     }
 }
@@ -559,9 +569,19 @@ QStringList checkMeridian(const Meridian &m)
     return problems;
 }
 
-// Marks on the main figure the part an inset of the same view enlarges.
-void drawMagnifierMarks(QPainter &p, const Meridian &m)
+namespace {
+
+// The dashed frame on the main figure round what an inset enlarges, and the
+// line that joins it to the inset.
+struct MagnifierMark
 {
+    QRectF area;
+    QLineF join;
+};
+
+std::vector<MagnifierMark> magnifierMarks(const Meridian &m)
+{
+    std::vector<MagnifierMark> out;
     const Panel &main = m.panels.front();
     const QTransform t = panelTransform(main);
     for (size_t i = 1; i < m.panels.size(); ++i) {
@@ -570,25 +590,363 @@ void drawMagnifierMarks(QPainter &p, const Meridian &m)
             continue;
         const QRectF area
             = t.mapRect(in.markOnMain.isEmpty() ? in.source : in.markOnMain).adjusted(2, 2, -2, -2);
-        QPen pen(softInk, 0.9, Qt::CustomDashLine);
-        pen.setDashPattern({ 3, 2.5 });
-        p.setPen(pen);
-        p.setBrush(Qt::NoBrush);
-        p.drawRoundedRect(area, 6, 6);
         // Join the mark to the inset along the shorter horizontal way.
         const bool right = in.target.center().x() > area.center().x();
         const QPointF from(right ? area.right() : area.left(), area.center().y());
         const QPointF to(right ? in.target.left() : in.target.right(),
             std::clamp(from.y(), in.target.top() + 12, in.target.bottom() - 12));
-        p.drawLine(from, to);
+        out.push_back({ area, QLineF(from, to) });
+    }
+    return out;
+}
+
+void drawMagnifierMarks(QPainter &p, const std::vector<MagnifierMark> &marks)
+{
+    for (const MagnifierMark &mark : marks) {
+        QPen pen(softInk, 0.9, Qt::CustomDashLine);
+        pen.setDashPattern({ 3, 2.5 });
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(mark.area, 6, 6);
+        p.drawLine(mark.join);
     }
 }
 
-QImage renderChart(const Meridian &m, const ChartFonts &fonts, QStringList *warnings)
+PanelView makeView(const Meridian &m, int index)
 {
-    QStringList ignored;
-    QStringList &notes = warnings ? *warnings : ignored;
-    std::vector<std::pair<QRectF, QString>> taken;
+    PanelView v;
+    v.index = index;
+    v.panel = &m.panels[index];
+    const Panel &panel = *v.panel;
+    v.name = panel.inset ? QStringLiteral("close-up %1").arg(QString::fromUtf8(panel.caption))
+                         : QStringLiteral("main figure");
+    v.transform = panelTransform(panel);
+    v.visible = panel.inset ? panel.target : drawingArea;
+    v.labelRoom = panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea;
+    if (panel.view == View::Front || panel.view == View::Back) {
+        v.hasMidline = true;
+        v.midline = v.transform.map(QPointF(0, 0)).x();
+    }
+    for (const FigurePart &part : figureParts(panel.view))
+        v.parts.push_back({ QString::fromUtf8(part.name), v.transform.map(part.area) });
+    return v;
+}
+
+// Geometry for the checks, all in device pixels.
+
+bool segmentsCross(const QLineF &a, const QLineF &b)
+{
+    QPointF at;
+    return a.intersects(b, &at) == QLineF::BoundedIntersection;
+}
+
+bool segmentHitsRect(const QLineF &s, const QRectF &r)
+{
+    if (r.contains(s.p1()) || r.contains(s.p2()))
+        return true;
+    const QLineF edges[] = {
+        { r.topLeft(), r.topRight() },
+        { r.topRight(), r.bottomRight() },
+        { r.bottomRight(), r.bottomLeft() },
+        { r.bottomLeft(), r.topLeft() },
+    };
+    return std::any_of(
+        std::begin(edges), std::end(edges), [&](const QLineF &e) { return segmentsCross(s, e); });
+}
+
+// A segment that enters the rectangle's outline: crosses it, or lies partly
+// inside and partly outside.
+bool segmentCrossesOutline(const QLineF &s, const QRectF &r)
+{
+    return segmentHitsRect(s, r) && !(r.contains(s.p1()) && r.contains(s.p2()));
+}
+
+double distanceToSegment(QPointF p, const QLineF &s)
+{
+    const QPointF d = s.p2() - s.p1();
+    const double len2 = d.x() * d.x() + d.y() * d.y();
+    const double t
+        = len2 > 0 ? std::clamp(QPointF::dotProduct(p - s.p1(), d) / len2, 0.0, 1.0) : 0.0;
+    const QPointF q = s.p1() + d * t;
+    return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+bool circleHitsRect(QPointF c, double r, const QRectF &rect)
+{
+    const double x = std::clamp(c.x(), rect.left(), rect.right());
+    const double y = std::clamp(c.y(), rect.top(), rect.bottom());
+    return std::hypot(c.x() - x, c.y() - y) < r;
+}
+
+bool polylineHitsRect(const QPolygonF &line, const QRectF &r)
+{
+    if (!line.boundingRect().adjusted(-1, -1, 1, 1).intersects(r))
+        return false;
+    for (int i = 1; i < line.size(); ++i)
+        if (segmentHitsRect(QLineF(line[i - 1], line[i]), r))
+            return true;
+    return false;
+}
+
+bool polylineCrossesSegment(const QPolygonF &line, const QLineF &s)
+{
+    for (int i = 1; i < line.size(); ++i)
+        if (segmentsCross(QLineF(line[i - 1], line[i]), s))
+            return true;
+    return false;
+}
+
+// The part of the figure a dot is on; -1 when it is on none.
+int partOf(const PanelView &view, QPointF dot)
+{
+    for (int i = 0; i < int(view.parts.size()); ++i)
+        if (view.parts[i].second.contains(dot))
+            return i;
+    // A dot right on an outline: look a little way round it.
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * M_PI / 4;
+        const QPointF around = dot + QPointF(std::cos(a), std::sin(a)) * 2.0;
+        for (int i = 0; i < int(view.parts.size()); ++i)
+            if (view.parts[i].second.contains(around))
+                return i;
+    }
+    return -1;
+}
+
+// A leader longer than this no longer reads as sitting beside its point.
+constexpr double longestLeader = 48.0;
+
+// Within this distance of another limb a label must be three times nearer
+// to its own dot than to that limb.
+constexpr double nearOtherPart = 10.0;
+
+// Everything the label checks look at.
+struct LayoutContext
+{
+    const Meridian *meridian;
+    const std::vector<PanelView> *views;
+    const std::vector<MagnifierMark> *marks;
+    std::vector<std::pair<QRectF, QString>> tags; // caption tags of the insets
+    QHash<int, QString> names;
+};
+
+LayoutContext makeContext(const Meridian &m, const std::vector<PanelView> &views,
+    const std::vector<MagnifierMark> &marks, const ChartFonts &fonts)
+{
+    LayoutContext c { &m, &views, &marks, {}, {} };
+    for (const Stroke &s : m.strokes)
+        for (const Node &n : s.nodes)
+            if (n.number > 0 && n.name)
+                c.names.insert(n.number, QString::fromUtf8(n.name));
+    for (const PanelView &v : views)
+        if (v.panel->inset && v.panel->caption)
+            c.tags.push_back({ captionTag(*v.panel, fonts), QString::fromUtf8(v.panel->caption) });
+    return c;
+}
+
+// What makes label i mislead: it must sit in its panel beside its own dot,
+// on the same part of the body and side of the midline, covering no dot,
+// pathway or other label, with a short leader that crosses none of them.
+// Faults between two labels are reported once, with the earlier label,
+// unless both ways are asked for.
+void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, size_t i,
+    bool bothWays, const std::function<void(const QString &)> &fault)
+{
+    const LaidLabel &l = labels[i];
+    const std::vector<PanelView> &views = *c.views;
+    const PanelView &v = views[l.panel];
+    const QRectF &box = l.box;
+
+    // The dot the label names must be in sight in the label's panel.
+    const double r = dotClearance(l.end);
+    if (!v.visible.adjusted(r, r, -r, -r).contains(l.dot))
+        fault(QStringLiteral("its dot lies outside the panel"));
+    for (const PanelView &other : views)
+        if (other.index != v.index && other.panel->inset
+            && insetFootprint(*other.panel).contains(l.dot))
+            fault(QStringLiteral("its dot lies under the %1").arg(other.name));
+
+    // The text.
+    if (!v.labelRoom.contains(box))
+        fault(QStringLiteral("the text does not fit in its panel"));
+    for (const PanelView &other : views)
+        if (other.index != v.index && other.panel->inset
+            && insetFootprint(*other.panel).intersects(box))
+            fault(QStringLiteral("the text lies under the %1").arg(other.name));
+    for (const auto &[tag, caption] : c.tags)
+        if (tag.intersects(box))
+            fault(QStringLiteral("the text covers the caption %1").arg(caption));
+    for (const auto &[number, dot] : v.dots)
+        if (circleHitsRect(dot.device, dotClearance(dot.end), box))
+            fault(number == l.number
+                    ? QStringLiteral("the text covers its own dot")
+                    : QStringLiteral("the text covers the dot of %1").arg(c.names.value(number)));
+    const QRectF inked = box.adjusted(-lineWidth / 2, 0, lineWidth / 2, 0);
+    if (std::any_of(v.pathways.begin(), v.pathways.end(),
+            [&](const QPolygonF &line) { return polylineHitsRect(line, inked); }))
+        fault(QStringLiteral("the text crosses the pathway"));
+    for (size_t j = bothWays ? 0 : i + 1; j < labels.size(); ++j) {
+        if (j == i)
+            continue;
+        if (labels[j].box.intersects(box))
+            fault(QStringLiteral("the text overlaps the label %1").arg(labels[j].text));
+        if (bothWays && labels[j].hasLeader && segmentHitsRect(labels[j].leader, box))
+            fault(QStringLiteral("the leader of %1 crosses the text").arg(labels[j].text));
+    }
+    const bool dotRight = v.hasMidline && l.dot.x() > v.midline;
+    if (v.hasMidline && box.left() < v.midline && box.right() > v.midline)
+        fault(QStringLiteral("the text crosses the midline"));
+    else if (v.hasMidline && (box.center().x() > v.midline) != dotRight)
+        fault(QStringLiteral("the text is on the other side of the midline"));
+    const int part = partOf(v, l.dot);
+    if (part < 0)
+        fault(QStringLiteral("its dot is on no part of the figure"));
+    if (part >= 0)
+        for (int k = 0; k < int(v.parts.size()); ++k)
+            if (k != part && v.parts[k].second.intersects(box))
+                fault(QStringLiteral("the text lies over %1, its point is on %2")
+                          .arg(v.parts[k].first, v.parts[part].first));
+    // Text far from its dot and close beside another limb reads as that
+    // limb's.
+    const double reach = std::hypot(std::clamp(l.dot.x(), box.left(), box.right()) - l.dot.x(),
+        std::clamp(l.dot.y(), box.top(), box.bottom()) - l.dot.y());
+    const double margin = std::min(nearOtherPart, reach / 3);
+    if (part >= 0)
+        for (int k = 0; k < int(v.parts.size()); ++k)
+            if (k != part
+                && v.parts[k].second.intersects(box.adjusted(-margin, -margin, margin, margin)))
+                fault(QStringLiteral("the text is far from its dot and close to %1")
+                          .arg(v.parts[k].first));
+    if (!v.panel->inset)
+        for (const MagnifierMark &mark : *c.marks) {
+            if (mark.area.intersects(box) && !mark.area.contains(box))
+                fault(QStringLiteral("the text crosses a close-up mark"));
+            if (segmentHitsRect(mark.join, box))
+                fault(QStringLiteral("the text crosses the line to a close-up"));
+        }
+
+    // The leader.
+    if (!l.hasLeader)
+        return;
+    const QLineF &leader = l.leader;
+    if (leader.length() > longestLeader)
+        fault(QStringLiteral("the leader is %1 px long").arg(qRound(leader.length())));
+    if (!v.visible.contains(leader.p1()) || !v.visible.contains(leader.p2()))
+        fault(QStringLiteral("the leader leaves its panel"));
+    for (const PanelView &other : views)
+        if (other.index != v.index && other.panel->inset
+            && segmentHitsRect(leader, insetFootprint(*other.panel)))
+            fault(QStringLiteral("the leader runs under the %1").arg(other.name));
+    for (const auto &[tag, caption] : c.tags)
+        if (segmentHitsRect(leader, tag))
+            fault(QStringLiteral("the leader runs under the caption %1").arg(caption));
+    if (std::any_of(v.pathways.begin(), v.pathways.end(),
+            [&](const QPolygonF &line) { return polylineCrossesSegment(line, leader); }))
+        fault(QStringLiteral("the leader crosses the pathway"));
+    for (size_t j = 0; j < labels.size(); ++j) {
+        if (j == i)
+            continue;
+        if (segmentHitsRect(leader, labels[j].box))
+            fault(QStringLiteral("the leader crosses the label %1").arg(labels[j].text));
+        if ((bothWays || j > i) && labels[j].hasLeader && segmentsCross(leader, labels[j].leader))
+            fault(QStringLiteral("the leader crosses the leader of %1").arg(labels[j].text));
+    }
+    for (const auto &[number, dot] : v.dots)
+        if (number != l.number && distanceToSegment(dot.device, leader) < dotClearance(dot.end))
+            fault(QStringLiteral("the leader crosses the dot of %1").arg(c.names.value(number)));
+    if (v.hasMidline && (leader.p1().x() > v.midline) != (leader.p2().x() > v.midline))
+        fault(QStringLiteral("the leader crosses the midline"));
+    if (part >= 0) {
+        const int steps = std::max(1, int(std::ceil(leader.length())));
+        for (int k = 0; k < int(v.parts.size()); ++k) {
+            if (k == part)
+                continue;
+            for (int step = 0; step <= steps; ++step)
+                if (v.parts[k].second.contains(leader.pointAt(double(step) / steps))) {
+                    fault(QStringLiteral("the leader runs over %1, its point is on %2")
+                              .arg(v.parts[k].first, v.parts[part].first));
+                    break;
+                }
+        }
+    }
+    if (!v.panel->inset)
+        for (const MagnifierMark &mark : *c.marks) {
+            if (segmentCrossesOutline(leader, mark.area))
+                fault(QStringLiteral("the leader crosses a close-up mark"));
+            if (segmentsCross(leader, mark.join))
+                fault(QStringLiteral("the leader crosses the line to a close-up"));
+        }
+}
+
+QStringList checkLabels(const LayoutContext &c, const std::vector<LaidLabel> &labels)
+{
+    QStringList problems;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        const LaidLabel &l = labels[i];
+        checkLabel(c, labels, i, false, [&](const QString &what) {
+            problems << QStringLiteral("chart %1 %2, %3: label %4: %5")
+                            .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromUtf8(c.meridian->name), (*c.views)[l.panel].name,
+                                l.text, what);
+        });
+    }
+    return problems;
+}
+
+// For each label that fails: offsets (dx, dy) from its dot where it would
+// pass, with all other labels where they are; the shortest leader in each
+// of eight directions. Only reported, never applied.
+QStringList suggestPlacements(
+    const LayoutContext &c, std::vector<LaidLabel> labels, const ChartFonts &fonts)
+{
+    static const char *const directions[] = { "E", "NE", "N", "NW", "W", "SW", "S", "SE" };
+    QStringList out;
+    const Meridian &m = *c.meridian;
+    for (size_t i = 0; i < labels.size(); ++i) {
+        bool fails = false;
+        checkLabel(c, labels, i, true, [&](const QString &) { fails = true; });
+        if (!fails)
+            continue;
+        const LaidLabel original = labels[i];
+        std::vector<std::tuple<double, int, int>> best(8, { 1e9, 0, 0 });
+        for (int dx = -60; dx <= 60; dx += 2)
+            for (int dy = -44; dy <= 44; dy += 2) {
+                const Label l { original.panel, original.number, double(dx), double(dy) };
+                labels[i] = layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
+                bool ok = true;
+                checkLabel(c, labels, i, true, [&](const QString &) { ok = false; });
+                if (!ok)
+                    continue;
+                const QPointF away = labels[i].box.center() - original.dot;
+                const double angle = std::atan2(-away.y(), away.x());
+                const int sector = (int(std::lround(angle / (M_PI / 4))) + 8) % 8;
+                const double cost = (labels[i].hasLeader ? labels[i].leader.length() : 0.0)
+                    + 0.01 * std::hypot(away.x(), away.y());
+                if (cost < std::get<0>(best[sector]))
+                    best[sector] = { cost, dx, dy };
+            }
+        labels[i] = original;
+        QStringList options;
+        for (int k = 0; k < 8; ++k)
+            if (std::get<0>(best[k]) < 1e8)
+                options << QStringLiteral("%1 {%2, %3}")
+                               .arg(QString::fromUtf8(directions[k]))
+                               .arg(std::get<1>(best[k]))
+                               .arg(std::get<2>(best[k]));
+        out << QStringLiteral("chart %1 %2, %3: label %4 would pass at %5")
+                   .arg(m.period, 2, 10, QLatin1Char('0'))
+                   .arg(QString::fromUtf8(m.name), (*c.views)[original.panel].name, original.text,
+                       options.isEmpty() ? QStringLiteral("no offset tried")
+                                         : options.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
+} // namespace
+
+QImage renderChart(
+    const Meridian &m, const ChartFonts &fonts, QStringList *problems, QStringList *suggestions)
+{
     QImage img(chartWidth, chartHeight, QImage::Format_RGB32);
     paintPaper(img);
     QPainter p(&img);
@@ -596,13 +954,26 @@ QImage renderChart(const Meridian &m, const ChartFonts &fonts, QStringList *warn
     p.setRenderHint(QPainter::TextAntialiasing, true);
 
     const std::vector<ResolvedStroke> strokes = resolve(m);
+    std::vector<PanelView> views;
+    for (int i = 0; i < int(m.panels.size()); ++i)
+        views.push_back(makeView(m, i));
+    const std::vector<MagnifierMark> marks = magnifierMarks(m);
+    std::vector<LaidLabel> labels;
+
     drawTitle(p, m, fonts);
-    drawPanel(p, m, strokes, 0, fonts, taken, notes);
-    drawMagnifierMarks(p, m);
-    for (int i = 1; i < int(m.panels.size()); ++i)
-        drawPanel(p, m, strokes, i, fonts, taken, notes);
+    drawPanel(p, m, strokes, views[0], fonts, labels);
+    drawMagnifierMarks(p, marks);
+    for (int i = 1; i < int(views.size()); ++i)
+        drawPanel(p, m, strokes, views[i], fonts, labels);
     drawLegend(p, m, fonts);
     p.end();
+    if (problems || suggestions) {
+        const LayoutContext context = makeContext(m, views, marks, fonts);
+        if (problems)
+            *problems << checkLabels(context, labels);
+        if (suggestions)
+            *suggestions << suggestPlacements(context, labels, fonts);
+    }
     return img;
 }
 

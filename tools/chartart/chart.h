@@ -20,10 +20,15 @@ struct ChartFonts
 // repeated node pointing at nothing. Empty when the data is sound.
 QStringList checkMeridian(const Meridian &meridian);
 
-// Labels that had to be pushed back into their panel or that collide with
-// another label are reported in warnings, so the tables can be tuned.
-QImage renderChart(
-    const Meridian &meridian, const ChartFonts &fonts, QStringList *warnings = nullptr);
+// Draws the chart with every label where its table puts it; nothing is moved
+// to make it fit. What makes a label mislead (a dot outside the label's
+// panel, text over a dot, a pathway, another label, the midline or another
+// limb, a leader leaving its panel or crossing any of those) is appended to
+// problems, one line per fault naming the chart and the label.
+// With suggestions, each failing label also gets a line of offsets from its
+// dot where it would pass, for fixing the table by hand.
+QImage renderChart(const Meridian &meridian, const ChartFonts &fonts, QStringList *problems,
+    QStringList *suggestions = nullptr);
 
 // Test sheet with the bare figure in every view, for checking the drawing.
 QImage renderFigureSheet();

@@ -3,6 +3,7 @@
 #include "smoothpath.h"
 
 #include <QPainter>
+#include <QPainterPathStroker>
 #include <QPen>
 
 #include <algorithm>
@@ -160,6 +161,25 @@ Knots armEdge(const Arm &arm, const std::vector<Station> &stations, double side)
 const Arm frontArm = { { 78, 160 }, { 121, 297 }, { 162, 402 } };
 const HandPlacement frontHand = { { 162, 402 }, 21.0, true };
 
+// The arm of the +x side from the outer edge below the shoulder round the hand
+// to the inner edge above the armpit.
+Knots frontArmKnots()
+{
+    Knots k = armEdge(frontArm,
+                      { { 0.14, 22.5 }, { 0.32, 22 }, { 0.56, 20.5 }, { 0.8, 18.8 },
+                        { 1.0, 18.2 }, { 1.18, 19.2 }, { 1.42, 16.8 }, { 1.72, 13.6 },
+                        { 1.93, 12.6 } },
+                      1.0);
+    append(k, handKnots(frontHand));
+    append(k, armEdge(frontArm,
+                      { { 1.93, 12.4 }, { 1.72, 13.2 }, { 1.45, 15.6 }, { 1.16, 17.4 },
+                        { 1.0, 17.2 }, { 0.78, 17.2 }, { 0.52, 18.4 } },
+                      -1.0));
+    return k;
+}
+
+const Knot frontArmpit = { 73.0, 196.5, true };
+
 Knots frontRightHalf()
 {
     Knots k = {
@@ -174,19 +194,10 @@ Knots frontRightHalf()
         { 19.6, 104 }, { 19.4, 116 }, { 22.5, 126 }, { 34, 133.5 },
         { 54, 138.5 }, { 73, 144 }, { 86, 150.5 }, { 96, 159 },
     };
-    append(k, armEdge(frontArm,
-                      { { 0.14, 22.5 }, { 0.32, 22 }, { 0.56, 20.5 }, { 0.8, 18.8 },
-                        { 1.0, 18.2 }, { 1.18, 19.2 }, { 1.42, 16.8 }, { 1.72, 13.6 },
-                        { 1.93, 12.6 } },
-                      1.0));
-    append(k, handKnots(frontHand));
-    append(k, armEdge(frontArm,
-                      { { 1.93, 12.4 }, { 1.72, 13.2 }, { 1.45, 15.6 }, { 1.16, 17.4 },
-                        { 1.0, 17.2 }, { 0.78, 17.2 }, { 0.52, 18.4 } },
-                      -1.0));
+    append(k, frontArmKnots());
     // armpit, flank, outer leg, foot, inner leg
     append(k, {
-        { 73.0, 196.5, true },
+        frontArmpit,
         { 72.5, 212 }, { 71.5, 238 }, { 67.5, 264 }, { 61.5, 289 },
         { 62.0, 314 }, { 67.5, 340 }, { 74.5, 368 }, { 77.0, 395 },
         { 76.0, 430 }, { 72.5, 480 }, { 67.0, 530 }, { 63.5, 562 },
@@ -483,8 +494,8 @@ void drawFrontBack(QPainter &p, bool front)
         p.restore();
     } else {
         sides.push_back({ { 14.0, 96 }, { 10.5, 112 }, { 9.0, 126 } });                  // neck
-        sides.push_back({ { 23, 150 }, { 24, 182 }, { 27.5, 212 }, { 34, 226, true }, { 47, 208 }, { 60, 184 } }); // scapula
-        sides.push_back({ { 24, 166 }, { 44, 160 }, { 67, 152 } });                       // spine of scapula
+        sides.push_back({ { 31, 150 }, { 32, 182 }, { 35, 212 }, { 40.5, 227, true }, { 50, 209 }, { 60, 184 } }); // scapula
+        sides.push_back({ { 32, 166 }, { 47, 160 }, { 67, 152 } });                       // spine of scapula
         sides.push_back({ { 14, 360 }, { 15.5, 362 } });                                  // lumbar dimple
         sides.push_back({ { 3, 410 }, { 22, 418 }, { 44, 420 }, { 64, 412 } });           // gluteal fold
         sides.push_back({ { 30, 582 }, { 42, 585 }, { 55, 582 } });                       // back of knee
@@ -617,6 +628,37 @@ QPainterPath figureSilhouette(View view)
         return body;
     }
     return frontSilhouette();
+}
+
+std::vector<FigurePart> figureParts(View view)
+{
+    // A label of a point near an arm's edge must not fail on a sliver of the
+    // body left between the arm as outlined here and as drawn.
+    auto grown = [](const QPainterPath &area) {
+        QPainterPathStroker stroker;
+        stroker.setWidth(4.0);
+        return area.united(stroker.createStroke(area)).simplified();
+    };
+    if (view == View::Medial)
+        return { { "the leg", figureSilhouette(view) } };
+    if (view == View::Side) {
+        const QPainterPath arm = smoothPath(sideArmKnots(), true);
+        return { { "the right arm", arm },
+            { "the body", smoothPath(sideBody(), true).subtracted(grown(arm)) } };
+    }
+    // The arm begins at the level of the armpit; the shoulder above it counts
+    // with the trunk, as the points there do.
+    Knots knots = frontArmKnots();
+    knots.front().corner = true;
+    knots.push_back(frontArmpit);
+    QPainterPath below;
+    below.addRect(QRectF(-400, frontArmpit.y, 800, 1000));
+    const QPainterPath plusArm = smoothPath(knots, true).intersected(below);
+    const QPainterPath minusArm = smoothPath(mirrored(knots), true).intersected(below);
+    const bool front = view == View::Front;
+    return { { front ? "the left arm" : "the right arm", plusArm },
+        { front ? "the right arm" : "the left arm", minusArm },
+        { "the body", frontSilhouette().subtracted(grown(plusArm)).subtracted(grown(minusArm)) } };
 }
 
 QRectF figureBounds(View view)

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+#include <vector>
+
 class QPainter;
 
 // The three ways the figure is shown. Figure space is shared by all of them:
@@ -23,6 +25,16 @@ QRectF figureBounds(View view);
 
 // The body's outer silhouette (used for clipping shading and for hit tests).
 QPainterPath figureSilhouette(View view);
+
+// The figure split into the parts a label has to keep to: each arm drawn
+// (with its hand) and the rest (head, trunk and legs). A point's label and
+// leader stay off every part but the one the point is on.
+struct FigurePart
+{
+    const char *name; // "the left arm", from the figure's point of view
+    QPainterPath area; // figure space
+};
+std::vector<FigurePart> figureParts(View view);
 
 // A place on the arm of the +x side (front/back) or the near arm (side).
 // s runs from the shoulder (0) over the elbow crease (1) to the wrist crease

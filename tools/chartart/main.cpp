@@ -1,11 +1,16 @@
 // chartart: draws the twelve meridian charts.
 //
-//   chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE]
+//   chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE] [--draft] [--suggest]
 //
 // OUTPUT_DIR defaults to the repository's src/content/assets/charts and gets
 // chart-01.jpg .. chart-12.jpg in the order of the day (子时 first).
 // --png-copies also writes lossless PNGs of a few charts for the README.
 // --sheet writes only a test sheet of the bare figure.
+//
+// Every label is checked (see renderChart()); when one fails, the faults are
+// printed, nothing is written and the exit status is 1. --draft writes the
+// charts all the same, to look at what failed, and still exits with 1.
+// --suggest prints, for each failing label, offsets where it would pass.
 
 #include "chart.h"
 #include "meridians.h"
@@ -86,15 +91,21 @@ int main(int argc, char **argv)
     QString outDir = QStringLiteral(CHARTART_DEFAULT_OUTPUT);
     QString pngDir;
     QString sheet;
+    bool draft = false;
+    bool suggest = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--png-copies") && i + 1 < args.size())
             pngDir = args[++i];
         else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size())
             sheet = args[++i];
+        else if (args[i] == QLatin1String("--draft"))
+            draft = true;
+        else if (args[i] == QLatin1String("--suggest"))
+            suggest = true;
         else if (args[i].startsWith(QLatin1String("--")))
-            fail(QStringLiteral(
-                "unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE]")
+            fail(QStringLiteral("unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies "
+                                "DIR] [--sheet FILE] [--draft] [--suggest]")
                      .arg(args[i]));
         else
             outDir = args[i];
@@ -117,16 +128,30 @@ int main(int argc, char **argv)
     if (!problems.isEmpty())
         fail(problems.join(QLatin1Char('\n')));
 
+    // Draw everything first: a chart whose labels fail is not written, so a
+    // run either replaces all twelve or none.
+    std::vector<QImage> images;
+    QStringList faults;
+    QStringList suggestions;
+    for (const Meridian &m : meridians())
+        images.push_back(renderChart(m, fonts, &faults, suggest ? &suggestions : nullptr));
+    for (const QString &f : faults)
+        std::fprintf(stderr, "chartart: %s\n", qPrintable(f));
+    for (const QString &s : suggestions)
+        std::fprintf(stderr, "chartart: suggestion: %s\n", qPrintable(s));
+    if (!faults.isEmpty() && !draft)
+        fail(QStringLiteral("%1 label faults; no chart written (fix the label tables in "
+                            "meridians.cpp, or look at them with --draft)")
+                 .arg(faults.size()));
+
     if (!QDir().mkpath(outDir))
         fail(QStringLiteral("cannot create %1").arg(outDir));
     if (!pngDir.isEmpty() && !QDir().mkpath(pngDir))
         fail(QStringLiteral("cannot create %1").arg(pngDir));
 
-    for (const Meridian &m : meridians()) {
-        QStringList warnings;
-        const QImage image = renderChart(m, fonts, &warnings);
-        for (const QString &w : warnings)
-            std::fprintf(stderr, "chartart: note: %s\n", qPrintable(w));
+    for (size_t i = 0; i < meridians().size(); ++i) {
+        const Meridian &m = meridians()[i];
+        const QImage &image = images[i];
         int quality = startQuality;
         QByteArray jpeg = encodeJpeg(image, quality);
         while (jpeg.size() < minBytes && quality < 100)
@@ -144,5 +169,8 @@ int main(int argc, char **argv)
                 fail(QStringLiteral("cannot write the PNG copy of %1").arg(base));
         }
     }
+    if (!faults.isEmpty())
+        fail(QStringLiteral("%1 label faults; the charts were written as drafts")
+                 .arg(faults.size()));
     return 0;
 }

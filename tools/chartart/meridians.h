@@ -62,7 +62,9 @@ struct Panel
 
 // A point whose name is written on the chart, in the panel given, with the
 // text's anchor offset from the dot by (dx, dy) pixels. dx < 0 puts the text
-// to the left of the anchor, dx > 0 to the right, dx == 0 centres it.
+// to the left of the anchor, dx > 0 to the right, dx == 0 centres it (above
+// the anchor when dy < 0, below otherwise). The text goes exactly there; a
+// label that would mislead fails the checks in chart.cpp (see the README).
 struct Label
 {
     int panel;

@@ -4,6 +4,7 @@
 #include "geometry.h"
 #include "palette.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -63,7 +64,8 @@ constexpr qreal minorTickWidth = 2;
 
 constexpr qreal organLabelRadius = 371;
 constexpr int organPixelSize = 66;
-// Centre-to-centre distance of the two characters of a two-character organ.
+// Centre-to-centre distance of the two characters of a two-character organ,
+// across or down.
 constexpr qreal organCharPitch = 74;
 
 constexpr qreal branchLabelRadius = 250;
@@ -222,22 +224,33 @@ void drawHours(QPainter &painter, const QFont &font)
     }
 }
 
-// Characters stay upright and are strung along the arc in the direction
-// that reads left to right or top to bottom at that spot of the ring.
-void drawArcLabel(QPainter &painter, const QFont &font, QStringView text, qreal radius,
-                  qreal centreAngle, const QColor &colour)
+// An organ's name, centred on `centre`. The characters stay upright. A
+// two-character name is set as one word at one size: side by side on one
+// baseline where the ring runs across the picture (near 12 and 6 o'clock),
+// one above the other in one column where it runs up and down (near 3 and 9
+// o'clock). Each character keeps its place in its em square, so a light
+// character such as 三 is not pulled off the line the way centring every
+// glyph on its own ink would; only the word as a whole is centred on its ink.
+void drawOrganName(QPainter &painter, const QFont &font, QStringView text, qreal clockDegrees,
+                   QPointF centre, const QColor &colour)
 {
-    const qreal radians = centreAngle * std::numbers::pi / 180.0;
-    const QPointF clockwise(std::cos(radians), std::sin(radians));
-    const bool readsClockwise = clockwise.x() + clockwise.y() > 0;
-    const qreal stepDegrees = 2 * std::asin(organCharPitch / 2 / radius) * 180.0 / std::numbers::pi;
-    const qreal direction = readsClockwise ? 1 : -1;
-    const qreal firstAngle = centreAngle - direction * stepDegrees * (text.size() - 1) / 2;
-
-    for (int i = 0; i < text.size(); ++i) {
-        const qreal angle = firstAngle + direction * stepDegrees * i;
-        drawCentredText(painter, font, text.mid(i, 1), Geometry::polar(radius, angle), colour);
+    if (text.size() == 1) {
+        drawCentredText(painter, font, text, centre, colour);
+        return;
     }
+    const qreal radians = clockDegrees * std::numbers::pi / 180.0;
+    const bool acrossThePicture = std::abs(std::cos(radians)) >= std::abs(std::sin(radians));
+    const QFontMetricsF metrics(font);
+    QPainterPath word;
+    for (int i = 0; i < text.size(); ++i) {
+        const QString character = text.mid(i, 1).toString();
+        const qreal step = (i - (text.size() - 1) / 2.0) * organCharPitch;
+        const qreal left = -metrics.horizontalAdvance(character) / 2;
+        word.addText(acrossThePicture ? QPointF(step + left, 0) : QPointF(left, step), font,
+                     character);
+    }
+    word.translate(centre - word.boundingRect().center());
+    painter.fillPath(word, colour);
 }
 
 void drawPeriodLabels(QPainter &painter, const QFont &font)
@@ -246,8 +259,8 @@ void drawPeriodLabels(QPainter &painter, const QFont &font)
     const QFont branchFont = ArtFont::sized(font, branchPixelSize);
     for (int i = 0; i < int(periods.size()); ++i) {
         const Period &period = periods[i];
-        drawArcLabel(painter, organFont, period.organ, organLabelRadius, periodCentre(i),
-                     phaseText(period.phase));
+        drawOrganName(painter, organFont, period.organ, periodCentre(i),
+                      Geometry::polar(organLabelRadius, periodCentre(i)), phaseText(period.phase));
         drawCentredText(painter, branchFont, period.branch,
                         Geometry::polar(branchLabelRadius, periodCentre(i)), Palette::branchText);
     }
