@@ -29,9 +29,9 @@ run_suite()
 
 run_suite normal -DCMAKE_BUILD_TYPE=Debug
 
-# Any sanitizer report ends the test that made it, so it fails the run. Only leaks inside
-# third-party libraries are suppressed, each with its reason in the file.
-export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1"
+# Any sanitizer report ends the test that made it, so it fails the run. Only reports inside
+# third-party libraries are suppressed, each with its reason in its file.
+export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/tests/sanitizers/asan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSAMID_WITH_SANITIZERS=ON

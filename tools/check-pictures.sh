@@ -11,9 +11,18 @@ assets=$3
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
-"$clockart" "$scratch" >/dev/null 2>&1
+# The generators' own output is kept and shown only when one of them fails.
+run()
+{
+    if ! "$@" >"$scratch/log" 2>&1; then
+        cat "$scratch/log" >&2
+        echo "check-pictures.sh: a generator failed: $*" >&2
+        exit 1
+    fi
+}
+run "$clockart" "$scratch"
 mkdir -p "$scratch/charts"
-"$chartart" "$scratch/charts" >/dev/null 2>&1
+run "$chartart" "$scratch/charts"
 
 status=0
 compare()

@@ -5,6 +5,8 @@
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # Qt's platform plugin for Wayland desktops; X11 comes with qt6-base.
+    qt6-wayland
     fonts-noto-cjk
 )
 
@@ -17,12 +19,20 @@ TEST_PACKAGES=(
     dpkg-dev file lintian
     # Compiling the Windows resources: MinGW's windres, run over the host's C preprocessor.
     binutils-mingw-w64-x86-64 cpp
-    # The short fuzzing run of the article decoder: clang with libFuzzer and the sanitizers.
-    clang libclang-rt-14-dev
+    # The window suites on the real X11 platform: a server, a window manager and xprop to see
+    # that the manager runs; and on Wayland, under a compositor.
+    xvfb openbox x11-utils weston
+    # The short fuzzing run of the article decoder: clang (its runtime, see ensure_fuzzer).
+    clang
 )
 
 ensure_packages()
 {
+    if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then
+        echo "This is not a Debian-like machine (no dpkg-query or apt-get), so the packages cannot" \
+            "be checked or installed here. Install the equivalents of: $*" >&2
+        return 1
+    fi
     local missing=()
     local package
     for package in "$@"; do
@@ -45,4 +55,13 @@ ensure_packages()
     echo "Installing Debian packages: ${missing[*]}"
     "${sudo[@]}" apt-get update -qq
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# clang and the runtime of libFuzzer and the sanitizers that matches its version.
+ensure_fuzzer()
+{
+    ensure_packages clang || return 1
+    local major
+    major=$(clang -dumpversion | cut -d. -f1)
+    ensure_packages "libclang-rt-$major-dev"
 }

@@ -19,7 +19,7 @@ while [ $# -gt 0 ]; do
 done
 
 source tools/deps.sh
-ensure_packages clang libclang-rt-14-dev
+ensure_fuzzer
 
 build=$root/build/fuzz
 CC=clang CXX=clang++ cmake -S tests/fuzz -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
