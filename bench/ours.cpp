@@ -41,7 +41,7 @@ public:
         // An error box would wait for a click that never comes; answered in advance, a missing
         // theme or item ends the run instead.
         Platform::MessageBox::setNextAnswer(QMessageBox::Close);
-        Startup::PrepareApplication();
+        Startup::prepareApplication();
         if (Platform::MessageBox::takeLastShown())
             Bench::fail("the theme is missing");
         m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, chartFolder() });

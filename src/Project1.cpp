@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
 
-    Startup::PrepareApplication();
+    Startup::prepareApplication();
     TForm1 form;
-    return Startup::RunWindow(form);
+    return Startup::runWindow(form);
 }

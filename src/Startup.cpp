@@ -25,7 +25,7 @@ QIcon windowIcon()
     QIcon icon;
     // Added by name, so each size is only decoded when a desktop asks for it.
     for (const int size : Identity::IconSizes) {
-        icon.addFile(Content::ItemPath(Content::IconItemName(size), Content::ItemType::Layout),
+        icon.addFile(Content::itemPath(Content::iconItemName(size), Content::ItemType::Layout),
             QSize(size, size));
     }
     return icon;
@@ -33,7 +33,7 @@ QIcon windowIcon()
 
 } // namespace
 
-QStringList MissingImageFormats()
+QStringList missingImageFormats()
 {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
     QStringList missing;
@@ -45,7 +45,7 @@ QStringList MissingImageFormats()
     return missing;
 }
 
-int RunWindow(TForm1 &window)
+int runWindow(TForm1 &window)
 {
     Platform::EndRequests ends;
     const auto end = [] { QApplication::closeAllWindows(); };
@@ -57,8 +57,8 @@ int RunWindow(TForm1 &window)
 
 bool TrySetStyle(QStringView name, MissingTheme missing)
 {
-    if (const std::optional<Content::CarriedStyle> style = Content::FindStyle(name)) {
-        Platform::StyleManager::ApplyStyleSheet(style->name, style->sheet);
+    if (const std::optional<Content::CarriedStyle> style = Content::findStyle(name)) {
+        Platform::StyleManager::applyStyleSheet(style->name, style->sheet);
         return true;
     }
     if (missing == MissingTheme::ShowError) {
@@ -68,7 +68,7 @@ bool TrySetStyle(QStringView name, MissingTheme missing)
     return false;
 }
 
-void PrepareApplication(Look look, MissingTheme missing)
+void prepareApplication(Look look, MissingTheme missing)
 {
     QApplication::setWindowIcon(windowIcon());
     // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
@@ -77,15 +77,15 @@ void PrepareApplication(Look look, MissingTheme missing)
     // Under a style sheet Qt hands no font from a window down to its controls: each control
     // starts from the application's font. So the window font is the application's font, and
     // every control shows it, with the theme and without.
-    QApplication::setFont(Platform::ChineseUiFont(WindowFontPixels));
+    QApplication::setFont(Platform::chineseUiFont(WindowFontPixels));
 
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);
     else
-        Platform::StyleManager::ResetToStandardLook();
-    Platform::SetApplicationTitle(ApplicationTitle.toString());
+        Platform::StyleManager::resetToStandardLook();
+    Platform::setApplicationTitle(ApplicationTitle.toString());
 
-    if (const QStringList formats = MissingImageFormats(); !formats.isEmpty()) {
+    if (const QStringList formats = missingImageFormats(); !formats.isEmpty()) {
         Platform::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
             u"This Qt cannot read %1 pictures: its image format plugins are missing, so "
             u"pictures stay blank."_s.arg(formats.join(u" and "_s)),

@@ -31,15 +31,15 @@ enum class MissingTheme {
 /// Prepares the running application: the window icon and the desktop entry's name, the window
 /// font for every control, the look and the title. May be called again to change the look.
 /// When this Qt cannot read the pictures the program carries, an error box says which.
-void PrepareApplication(Look look = Look::Theme, MissingTheme missing = MissingTheme::ShowError);
+void prepareApplication(Look look = Look::Theme, MissingTheme missing = MissingTheme::ShowError);
 
 /// Shows \a window and runs the event loop until it closes; returns the program's exit code. A
 /// request from outside to end (a logout, Ctrl+C in a terminal) and the end of the desktop
 /// session close the window the way its close button does.
-int RunWindow(TForm1 &window);
+int runWindow(TForm1 &window);
 
 /// The picture formats the program's pictures come in that this Qt cannot read, by name.
-QStringList MissingImageFormats();
+QStringList missingImageFormats();
 
 /// Applies the carried theme called \a name, compared without regard to case. When there is no
 /// such theme the standard look stays and, with MissingTheme::ShowError, an error box says so.

@@ -81,8 +81,8 @@ void TForm1::applyFonts()
 {
     // The start-up makes the window font the application's, which is how it reaches every
     // control under a style sheet; set here too for a window built without it.
-    setFont(Platform::ChineseUiFont(Startup::WindowFontPixels));
-    const QFont articleFont = Platform::ChineseUiFont(Startup::PanelFontPixels);
+    setFont(Platform::chineseUiFont(Startup::WindowFontPixels));
+    const QFont articleFont = Platform::chineseUiFont(Startup::PanelFontPixels);
     Memo1->setFont(articleFont);
     Memotxt->setFont(articleFont);
 }
@@ -95,11 +95,11 @@ void TForm1::loadLayoutContent()
     Memo1->setPalette(clockPalette);
 
     Image2->setImage(QImage::fromData(
-        Content::ReadItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG"));
+        Content::readItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG"));
     ListBox1->addItems(Period::ListCaptions());
-    Memotxt->setPlainText(Content::ReadLayoutText(Content::LayoutItem::Introduction));
-    Memo2->setPlainText(Content::ReadLayoutText(Content::LayoutItem::Origins));
-    StatusPanel->setText(Content::ReadLayoutText(Content::LayoutItem::Status));
+    Memotxt->setPlainText(Content::readLayoutText(Content::LayoutItem::Introduction));
+    Memo2->setPlainText(Content::readLayoutText(Content::LayoutItem::Origins));
+    StatusPanel->setText(Content::readLayoutText(Content::LayoutItem::Status));
     Label2->setText(
         QStringLiteral(TESSAMID_PUBLISHER_SITE_NAME) + u' ' + QStringLiteral(TESSAMID_UPDATE_HOST));
     Label2->adjustSize();
@@ -107,10 +107,10 @@ void TForm1::loadLayoutContent()
 
 void TForm1::connectHandlers()
 {
-    connect(Timer1, &QTimer::timeout, this, Platform::Guarded(this, &TForm1::Timer1Timer));
-    connect(Button1, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, Platform::Guarded(this, &TForm1::Button3Click));
+    connect(Timer1, &QTimer::timeout, this, Platform::guarded(this, &TForm1::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button3Click));
     // A row chosen by keyboard or by mouse. The list follows the selection, not the current
     // row: focus arriving by keyboard makes the first row current without choosing it. A click
     // reads its row even when the row was chosen already, so that it brings back an article
@@ -118,12 +118,12 @@ void TForm1::connectHandlers()
     connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] {
         if (m_listPressed)
             m_readAtPress = true;
-        Platform::Guarded(this, &TForm1::ListBox1Click)();
+        Platform::guarded(this, &TForm1::ListBox1Click)();
     });
     connect(ListBox1, &QListWidget::itemClicked, this, [this] {
         m_listPressed = false;
         if (!std::exchange(m_readAtPress, false))
-            Platform::Guarded(this, &TForm1::ListBox1Click)();
+            Platform::guarded(this, &TForm1::ListBox1Click)();
     });
     ListBox1->viewport()->installEventFilter(this);
 }
@@ -160,21 +160,21 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    openLink(Platform::QueryLink(QStringLiteral(TESSAMID_UPDATE_HOST), ProductId + versionText()));
+    openLink(Platform::queryLink(QStringLiteral(TESSAMID_UPDATE_HOST), ProductId + versionText()));
 }
 
 void TForm1::Button3Click()
 {
     openLink(
-        Platform::QueryLink(QStringLiteral(TESSAMID_REFERENCE_HOST), ProductId + versionText()));
+        Platform::queryLink(QStringLiteral(TESSAMID_REFERENCE_HOST), ProductId + versionText()));
 }
 
 void TForm1::openLink(const QUrl &link)
 {
-    if (Platform::OpenLink(link))
+    if (Platform::openLink(link))
         return;
     // With no browser to take the link, the user can still open it by hand.
-    Platform::MessageBox::show(this, QMessageBox::Critical, Platform::ApplicationTitle(),
+    Platform::MessageBox::show(this, QMessageBox::Critical, Platform::applicationTitle(),
         u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"_s + link.toString(),
         QMessageBox::Ok, QMessageBox::Ok);
 }
@@ -187,7 +187,7 @@ void TForm1::ListBox1Click()
     const int row = ListBox1->row(chosen.constFirst());
     Content::PeriodReading reading;
     try {
-        reading = m_reader->Read(row + 1);
+        reading = m_reader->read(row + 1);
     } catch (...) {
         // Nothing changed, so the highlight goes back to the row whose article is shown.
         showReadRow();
@@ -213,7 +213,7 @@ void TForm1::showReadRow()
 
 void TForm1::FormClose()
 {
-    m_reader->RemoveChartFile();
+    m_reader->removeChartFile();
 }
 
 void TForm1::Timer1Timer()
@@ -226,7 +226,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Once, however many ways of closing arrive together (a close request during a logout).
     if (!std::exchange(m_closed, true))
-        Platform::Guarded(this, &TForm1::FormClose)();
+        Platform::guarded(this, &TForm1::FormClose)();
     QMainWindow::closeEvent(event);
 }
 

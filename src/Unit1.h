@@ -27,7 +27,7 @@ struct FormEnvironment
     const Platform::Clock *clock = nullptr;
     /// The folder that holds the reader's chart file: the program's own folder, unless set. No
     /// folder: no file, the charts are shown from memory.
-    std::optional<QString> programDirectory = Platform::ProgramDirectory();
+    std::optional<QString> programDirectory = Platform::programDirectory();
 };
 
 /// The program's one window. The controls of the stored layout are its public members, reached

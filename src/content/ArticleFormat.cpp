@@ -35,12 +35,12 @@ QString decodeText(QByteArrayView bytes)
             return decoder.decode(bytes.sliced(mark.bytes.size()));
         }
     }
-    return DecodeGbk(bytes);
+    return decodeGbk(bytes);
 }
 
 } // namespace
 
-QString DecodeGbk(QByteArrayView bytes)
+QString decodeGbk(QByteArrayView bytes)
 {
     QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
     if (decoder.isValid()) {
@@ -71,7 +71,7 @@ QString DecodeGbk(QByteArrayView bytes)
 #endif
 }
 
-QStringList DecodeArticleLines(QByteArrayView bytes)
+QStringList decodeArticleLines(QByteArrayView bytes)
 {
     QString text = decodeText(bytes);
     if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
@@ -95,7 +95,7 @@ QStringList DecodeArticleLines(QByteArrayView bytes)
     return lines;
 }
 
-QString JoinArticleLines(const QStringList &lines)
+QString joinArticleLines(const QStringList &lines)
 {
     QString text;
     qsizetype length = 0;
@@ -112,7 +112,7 @@ QString JoinArticleLines(const QStringList &lines)
 
 QString DecodeArticle(QByteArrayView bytes)
 {
-    return JoinArticleLines(DecodeArticleLines(bytes));
+    return joinArticleLines(decodeArticleLines(bytes));
 }
 
 } // namespace Content

@@ -10,16 +10,16 @@ namespace Content {
 /// in that order) chooses that encoding and is skipped; bytes without a mark are GBK. Lines end
 /// at CR LF, a lone CR or a lone LF; a NUL ends the text. Bytes the encoding cannot decode
 /// become replacement characters.
-QStringList DecodeArticleLines(QByteArrayView bytes);
+QStringList decodeArticleLines(QByteArrayView bytes);
 
 /// Joins decoded lines into the text to show: every line followed by CR LF, then every "<br>"
 /// (in small letters) replaced by CR LF.
-QString JoinArticleLines(const QStringList &lines);
+QString joinArticleLines(const QStringList &lines);
 
-/// The text to show for an article's bytes: DecodeArticleLines() then JoinArticleLines().
+/// The text to show for an article's bytes: decodeArticleLines() then joinArticleLines().
 QString DecodeArticle(QByteArrayView bytes);
 
 /// Decodes bytes without a byte-order mark the way articles are stored, as GBK.
-QString DecodeGbk(QByteArrayView bytes);
+QString decodeGbk(QByteArrayView bytes);
 
 } // namespace Content

@@ -82,7 +82,7 @@ ItemRootOverride::~ItemRootOverride()
     itemRoot() = m_previous;
 }
 
-QString ItemPath(QStringView name, ItemType type)
+QString itemPath(QStringView name, ItemType type)
 {
     if (!isPlainName(name))
         throw ItemNotFound(name);
@@ -102,29 +102,29 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type)
     return item;
 }
 
-QByteArray ReadItem(QStringView name, ItemType type)
+QByteArray readItem(QStringView name, ItemType type)
 {
     return OpenItem(name, type)->readAll();
 }
 
-QString ReadLayoutText(QStringView name)
+QString readLayoutText(QStringView name)
 {
-    QString text = QString::fromUtf8(ReadItem(name, ItemType::Layout));
+    QString text = QString::fromUtf8(readItem(name, ItemType::Layout));
     if (text.endsWith(u'\n'))
         text.chop(1);
     return text;
 }
 
-QString IconItemName(int size)
+QString iconItemName(int size)
 {
     return u"Icon_"_s + QString::number(size);
 }
 
-std::optional<CarriedStyle> FindStyle(QStringView name)
+std::optional<CarriedStyle> findStyle(QStringView name)
 {
     const QStringList entries = QDir(folderOf(ItemType::Style)).entryList(QDir::Files, QDir::Name);
     for (const QString &entry : entries) {
-        QString sheet = QString::fromUtf8(ReadItem(entry, ItemType::Style));
+        QString sheet = QString::fromUtf8(readItem(entry, ItemType::Style));
         QString styleName = styleNameInSheet(sheet);
         if (!styleName.isEmpty() && styleName.compare(name, Qt::CaseInsensitive) == 0)
             return CarriedStyle { std::move(styleName), std::move(sheet) };
@@ -132,12 +132,12 @@ std::optional<CarriedStyle> FindStyle(QStringView name)
     return std::nullopt;
 }
 
-QString ArticleItemName(int number)
+QString articleItemName(int number)
 {
     return u"Resource_"_s + QString::number(number);
 }
 
-QString ChartItemName(int number)
+QString chartItemName(int number)
 {
     return u"JpgImage_"_s + QString::number(number);
 }

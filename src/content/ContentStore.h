@@ -42,17 +42,17 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type = ItemType::
 
 /// Where item \a name is found, for Qt's functions that load a file by name when it is first
 /// needed (icons, say). Throws ItemNotFound like OpenItem().
-QString ItemPath(QStringView name, ItemType type = ItemType::Data);
+QString itemPath(QStringView name, ItemType type = ItemType::Data);
 
 /// The whole content of item \a name. Throws ItemNotFound like OpenItem().
-QByteArray ReadItem(QStringView name, ItemType type = ItemType::Data);
+QByteArray readItem(QStringView name, ItemType type = ItemType::Data);
 
 /// The text of layout item \a name, stored as UTF-8 with a final line end, which the panels do not
 /// show. Throws ItemNotFound like OpenItem().
-QString ReadLayoutText(QStringView name);
+QString readLayoutText(QStringView name);
 
 /// The name of the window icon's item at \a size pixels, "Icon_" and the size.
-QString IconItemName(int size);
+QString iconItemName(int size);
 
 /// A visual theme the program carries: a Qt style sheet whose first line names it, in a comment
 /// "Style: NAME".
@@ -64,7 +64,7 @@ struct CarriedStyle
 
 /// The carried theme called \a name, compared without regard to case; none when no theme of
 /// that name is carried.
-std::optional<CarriedStyle> FindStyle(QStringView name);
+std::optional<CarriedStyle> findStyle(QStringView name);
 
 /// Tests: while an override lives, items are looked up under \a root (a resource folder such as
 /// ":/fixtures") instead of the items the program carries.
@@ -81,8 +81,8 @@ private:
 };
 
 /// The name of the article item of period \a number (1..12), "Resource_" and the number.
-QString ArticleItemName(int number);
+QString articleItemName(int number);
 /// The name of the chart item of period \a number (1..12), "JpgImage_" and the number.
-QString ChartItemName(int number);
+QString chartItemName(int number);
 
 } // namespace Content

@@ -32,11 +32,11 @@ QImage decodeChart(QByteArrayView bytes)
 
 } // namespace
 
-bool IsCarriedChart(QByteArrayView content)
+bool isCarriedChart(QByteArrayView content)
 {
     for (int number = 1; number <= Period::PeriodCount; ++number) {
         try {
-            const std::unique_ptr<QIODevice> chart = OpenItem(ChartItemName(number));
+            const std::unique_ptr<QIODevice> chart = OpenItem(chartItemName(number));
             if (chart->size() == content.size() && chart->readAll() == content)
                 return true;
         } catch (const ItemNotFound &) {
@@ -47,7 +47,7 @@ bool IsCarriedChart(QByteArrayView content)
 }
 
 PeriodReader::PeriodReader(std::optional<QString> directory)
-    : m_chartFile(std::move(directory), u"temp.jpg"_s, IsCarriedChart)
+    : m_chartFile(std::move(directory), u"temp.jpg"_s, isCarriedChart)
 { }
 
 std::optional<QString> PeriodReader::TempChartPath() const
@@ -55,22 +55,22 @@ std::optional<QString> PeriodReader::TempChartPath() const
     return m_chartFile.path();
 }
 
-PeriodReading PeriodReader::Read(int number)
+PeriodReading PeriodReader::read(int number)
 {
-    const std::unique_ptr<QIODevice> articleItem = OpenItem(ArticleItemName(number));
-    const std::unique_ptr<QIODevice> chartItem = OpenItem(ChartItemName(number));
+    const std::unique_ptr<QIODevice> articleItem = OpenItem(articleItemName(number));
+    const std::unique_ptr<QIODevice> chartItem = OpenItem(chartItemName(number));
 
-    const QStringList lines = DecodeArticleLines(articleItem->readAll());
+    const QStringList lines = decodeArticleLines(articleItem->readAll());
     const QByteArray chartBytes = chartItem->readAll();
     // The picture is what the file the reader wrote holds, read back through its own handle:
     // whatever another program puts at the name meanwhile is never shown. Where the file
     // cannot be written (a folder the user may not write to), the item itself is shown.
     const std::optional<QByteArray> written = m_chartFile.replace(chartBytes);
     QImage chart = decodeChart(written.value_or(chartBytes));
-    return PeriodReading { JoinArticleLines(lines), std::move(chart) };
+    return PeriodReading { joinArticleLines(lines), std::move(chart) };
 }
 
-void PeriodReader::RemoveChartFile()
+void PeriodReader::removeChartFile()
 {
     m_chartFile.removeLeftovers();
 }

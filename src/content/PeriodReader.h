@@ -17,7 +17,7 @@ struct PeriodReading
 };
 
 /// Reads a period's article and chart. The chart passes through a file in the program's folder,
-/// "temp.jpg", which RemoveChartFile() takes away again when the window closes.
+/// "temp.jpg", which removeChartFile() takes away again when the window closes.
 class PeriodReader
 {
 public:
@@ -32,17 +32,17 @@ public:
     /// item throws ItemNotFound and changes nothing; so does a Qt that cannot decode GBK. The
     /// chart is written to the chart file and decoded from what the file holds, read through
     /// the reader's own handle; when the file cannot be written it is decoded from the item.
-    PeriodReading Read(int number);
+    PeriodReading read(int number);
 
     /// Removes the chart file the reader wrote, and charts and unfinished chart files left by
     /// earlier runs; anything else that stands at the name stays.
-    void RemoveChartFile();
+    void removeChartFile();
 
 private:
     Platform::OwnedFile m_chartFile;
 };
 
 /// Whether \a content is, byte for byte, one of the charts the program carries.
-bool IsCarriedChart(QByteArrayView content);
+bool isCarriedChart(QByteArrayView content);
 
 } // namespace Content

@@ -9,7 +9,7 @@ namespace Platform {
 
 namespace {
 
-QString &applicationTitle()
+QString &storedTitle()
 {
     static QString title;
     return title;
@@ -30,29 +30,29 @@ QString messageOf(std::exception_ptr error)
 
 } // namespace
 
-void SetApplicationTitle(const QString &title)
+void setApplicationTitle(const QString &title)
 {
-    applicationTitle() = title;
+    storedTitle() = title;
 }
 
-QString ApplicationTitle()
+QString applicationTitle()
 {
-    return applicationTitle();
+    return storedTitle();
 }
 
-QString ErrorBoxText(const QString &message)
+QString errorBoxText(const QString &message)
 {
     if (!message.isEmpty() && message.back() > u'.')
         return message + u'.';
     return message;
 }
 
-void ShowException(std::exception_ptr error, QWidget *parent)
+void showException(std::exception_ptr error, QWidget *parent)
 {
     if (!error)
         return;
-    MessageBox::show(parent, QMessageBox::Critical, ApplicationTitle(),
-        ErrorBoxText(messageOf(error)), QMessageBox::Ok, QMessageBox::Ok);
+    MessageBox::show(parent, QMessageBox::Critical, applicationTitle(),
+        errorBoxText(messageOf(error)), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 } // namespace Platform

@@ -11,27 +11,27 @@ namespace Platform {
 
 /// The program's title, the caption of its error box. It is kept apart from Qt's application
 /// display name on purpose: Qt appends that name to every window caption.
-void SetApplicationTitle(const QString &title);
-QString ApplicationTitle();
+void setApplicationTitle(const QString &title);
+QString applicationTitle();
 
 /// The text the error box shows for an error: its message, with a full stop added when the
 /// last character comes after "." in character-code order.
-QString ErrorBoxText(const QString &message);
+QString errorBoxText(const QString &message);
 
-/// Shows the standard error box for the error \a error: ErrorBoxText() of its message, the
+/// Shows the standard error box for the error \a error: errorBoxText() of its message, the
 /// application title as caption, the error icon and an OK button.
-void ShowException(std::exception_ptr error, QWidget *parent = nullptr);
+void showException(std::exception_ptr error, QWidget *parent = nullptr);
 
 /// Wraps an event handler so that no error it lets escape ever reaches Qt's event loop: the
 /// error is shown in the standard error box and the program goes on.
-template<typename Object> auto Guarded(Object *object, void (Object::*handler)())
+template<typename Object> auto guarded(Object *object, void (Object::*handler)())
 {
     return [object, handler] {
         try {
             (object->*handler)();
         } catch (...) {
             try {
-                ShowException(std::current_exception(), object);
+                showException(std::current_exception(), object);
             } catch (...) {
                 // Not even the box could be shown (no memory left for it): nothing remains to
                 // tell the user with, and the event loop must go on.

@@ -45,7 +45,7 @@ bool isTemporaryName(const QString &candidate, const QString &fileName)
 
 } // namespace
 
-std::optional<QString> DirectoryOfExecutable(QByteArrayView executable)
+std::optional<QString> directoryOfExecutable(QByteArrayView executable)
 {
     const qsizetype slash = executable.lastIndexOf('/');
     if (!executable.startsWith('/') || slash < 0)
@@ -59,7 +59,7 @@ std::optional<QString> DirectoryOfExecutable(QByteArrayView executable)
     return name;
 }
 
-std::optional<QString> ProgramDirectory()
+std::optional<QString> programDirectory()
 {
 #ifdef Q_OS_LINUX
     // The system's own record of the program's file, in bytes: Qt gives up on a name it cannot
@@ -69,7 +69,7 @@ std::optional<QString> ProgramDirectory()
     if (length <= 0 || length >= executable.size())
         return std::nullopt;
     executable.truncate(length);
-    return DirectoryOfExecutable(executable);
+    return directoryOfExecutable(executable);
 #else
     const QString folder = QCoreApplication::applicationDirPath();
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder))

@@ -14,12 +14,12 @@ namespace Platform {
 /// when the program cannot name its own folder faithfully: when the system does not tell it, or
 /// when the folder's name is not valid in the file-name encoding (a Chinese name in GBK, say),
 /// so that no path made from it could lead anywhere else.
-std::optional<QString> ProgramDirectory();
+std::optional<QString> programDirectory();
 
 /// The folder of a program at \a executable, a file name as the system gives it in bytes.
 /// None when the name is not absolute, or does not come back unchanged from the file-name
-/// encoding. ProgramDirectory() of the running program's own file name.
-std::optional<QString> DirectoryOfExecutable(QByteArrayView executable);
+/// encoding. programDirectory() of the running program's own file name.
+std::optional<QString> directoryOfExecutable(QByteArrayView executable);
 
 /// The one file the program writes: a copy of what it shows, under a fixed name in a folder,
 /// which it removes again when it is done. The file is the program's own only while it holds

@@ -26,7 +26,7 @@ QStringList chineseFamilies()
 
 } // namespace
 
-QFont ChineseUiFont(int pixelSize)
+QFont chineseUiFont(int pixelSize)
 {
     static const QStringList families = chineseFamilies();
     QFont font;

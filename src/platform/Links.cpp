@@ -6,7 +6,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Platform {
 
-QUrl QueryLink(const QString &host, const QString &value)
+QUrl queryLink(const QString &host, const QString &value)
 {
     QUrl url;
     url.setScheme(u"http"_s);
@@ -16,7 +16,7 @@ QUrl QueryLink(const QString &host, const QString &value)
     return url;
 }
 
-bool OpenLink(const QUrl &url)
+bool openLink(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
 }

@@ -10,13 +10,13 @@ namespace Platform {
 
 namespace {
 
-QString &activeStyleName()
+QString &activeName()
 {
     static QString name;
     return name;
 }
 
-QString &standardStyleName()
+QString &standardName()
 {
     static QString name;
     return name;
@@ -24,30 +24,30 @@ QString &standardStyleName()
 
 } // namespace
 
-void StyleManager::ApplyStyleSheet(const QString &name, const QString &sheet)
+void StyleManager::applyStyleSheet(const QString &name, const QString &sheet)
 {
-    if (standardStyleName().isEmpty())
-        standardStyleName() = QApplication::style()->name();
+    if (standardName().isEmpty())
+        standardName() = QApplication::style()->name();
     // Style sheets are drawn most faithfully over Fusion, whatever the desktop's own style.
     if (QApplication::style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
     qApp->setStyleSheet(sheet);
-    activeStyleName() = name;
+    activeName() = name;
 }
 
-QString StyleManager::ActiveStyleName()
+QString StyleManager::activeStyleName()
 {
-    return activeStyleName();
+    return activeName();
 }
 
-void StyleManager::ResetToStandardLook()
+void StyleManager::resetToStandardLook()
 {
     if (!qApp->styleSheet().isEmpty())
         qApp->setStyleSheet(QString());
-    if (!standardStyleName().isEmpty()
-        && QApplication::style()->name().compare(standardStyleName(), Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create(standardStyleName()));
-    activeStyleName().clear();
+    if (!standardName().isEmpty()
+        && QApplication::style()->name().compare(standardName(), Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(QStyleFactory::create(standardName()));
+    activeName().clear();
 }
 
 } // namespace Platform

@@ -49,7 +49,7 @@ class TestAccessibility : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Startup::PrepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
     void init();
     void cleanup();
 

@@ -58,7 +58,7 @@ void TestArticleFormat::decodesLines()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
-    QCOMPARE(Content::DecodeArticleLines(bytes), lines);
+    QCOMPARE(Content::decodeArticleLines(bytes), lines);
 }
 
 void TestArticleFormat::joinsLinesWithBreaks_data()

@@ -27,7 +27,7 @@ QString hoursWithDian(int number)
 // A page text as it is stored, final line end included.
 QString storedText(QStringView name)
 {
-    return QString::fromUtf8(Content::ReadItem(name, Content::ItemType::Layout));
+    return QString::fromUtf8(Content::readItem(name, Content::ItemType::Layout));
 }
 
 // Reads a JPEG's start-of-frame segment: baseline or progressive, precision and components.
@@ -81,7 +81,7 @@ void TestCarriedContent::articles()
 {
     QFETCH(int, number);
     const Period::PeriodEntry &entry = Period::Entry(number);
-    const QByteArray bytes = Content::ReadItem(Content::ArticleItemName(number));
+    const QByteArray bytes = Content::readItem(Content::articleItemName(number));
     QVERIFY2(bytes.size() >= ContentLimits::ArticleMinBytes
             && bytes.size() <= ContentLimits::ArticleMaxBytes,
         QByteArray::number(bytes.size()));
@@ -113,7 +113,7 @@ void TestCarriedContent::articles()
 void TestCarriedContent::charts()
 {
     QFETCH(int, number);
-    const QByteArray bytes = Content::ReadItem(Content::ChartItemName(number));
+    const QByteArray bytes = Content::readItem(Content::chartItemName(number));
     QVERIFY2(bytes.size() >= ContentLimits::ChartMinBytes
             && bytes.size() <= ContentLimits::ChartMaxBytes,
         QByteArray::number(bytes.size()));
@@ -176,7 +176,7 @@ void TestCarriedContent::origins()
 void TestCarriedContent::clockPicture()
 {
     const QByteArray bytes
-        = Content::ReadItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout);
+        = Content::readItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout);
     const QByteArray header = bytes.first(26);
     QVERIFY(header.startsWith("\x89PNG\r\n\x1A\n"));
     QCOMPARE(header.mid(12, 4), QByteArray("IHDR"));
@@ -208,7 +208,7 @@ void TestCarriedContent::icons()
     // The window's icon, carried in every size the desktops are given.
     for (const int size : Identity::IconSizes) {
         const QImage icon = QImage::fromData(
-            Content::ReadItem(Content::IconItemName(size), Content::ItemType::Layout), "PNG");
+            Content::readItem(Content::iconItemName(size), Content::ItemType::Layout), "PNG");
         QCOMPARE(icon.size(), QSize(size, size));
         QVERIFY(icon.hasAlphaChannel());
     }

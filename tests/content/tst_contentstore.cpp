@@ -36,9 +36,9 @@ void TestContentStore::findsItemsWithoutRegardToCase()
     QFETCH(QString, name);
     QFETCH(Content::ItemType, type);
     QFETCH(QString, sameAs);
-    const QByteArray bytes = Content::ReadItem(name, type);
+    const QByteArray bytes = Content::readItem(name, type);
     QVERIFY(!bytes.isEmpty());
-    QCOMPARE(bytes, Content::ReadItem(sameAs, type));
+    QCOMPARE(bytes, Content::readItem(sameAs, type));
 }
 
 void TestContentStore::missingItemsAreReportedByName_data()
@@ -80,8 +80,8 @@ void TestContentStore::streamIsReadOnly()
 
 void TestContentStore::itemNamesForPeriods()
 {
-    QCOMPARE(Content::ArticleItemName(7), u"Resource_7"_s);
-    QCOMPARE(Content::ChartItemName(12), u"JpgImage_12"_s);
+    QCOMPARE(Content::articleItemName(7), u"Resource_7"_s);
+    QCOMPARE(Content::chartItemName(12), u"JpgImage_12"_s);
 }
 
 QTEST_APPLESS_MAIN(TestContentStore)

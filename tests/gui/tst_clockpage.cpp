@@ -18,7 +18,7 @@ class TestClockPage : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Startup::PrepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
     void init();
     void cleanup();
     void startsEmpty();

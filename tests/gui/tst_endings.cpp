@@ -69,7 +69,7 @@ private:
 void TestEndings::initTestCase()
 {
     Platform::EndRequests::catchSignals();
-    Startup::PrepareApplication();
+    Startup::prepareApplication();
     QVERIFY(!Platform::MessageBox::takeLastShown());
 }
 
@@ -91,7 +91,7 @@ void TestEndings::endings()
     TForm1 form(FormEnvironment { &m_clock, folder.path() });
     form.ListBox1->setCurrentRow(9);
     const QString chartFile = form.TempChartPath();
-    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_10"_s));
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_10"_s));
     const QString notes = folder.filePath(u"notes.txt"_s);
     QVERIFY(writeFile(notes, "mine\n"));
 
@@ -114,7 +114,7 @@ void TestEndings::endings()
     QTimer failSafe;
     failSafe.callOnTimeout(qApp, &QApplication::closeAllWindows);
     failSafe.start(20000);
-    const int exitCode = Startup::RunWindow(form);
+    const int exitCode = Startup::runWindow(form);
     QVERIFY2(failSafe.isActive(), "the window did not end by itself");
 
     QCOMPARE(exitCode, 0);
@@ -142,7 +142,7 @@ void TestEndings::signalsEndTheProgram()
     const QString program = folder.filePath(u"tessamid"_s);
     QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
     const QString leftover = folder.filePath(u"temp.jpg"_s);
-    QVERIFY(writeFile(leftover, Content::ReadItem(u"JpgImage_4"_s)));
+    QVERIFY(writeFile(leftover, Content::readItem(u"JpgImage_4"_s)));
     const QString unfinished = folder.filePath(u"temp.jpg.Qx81Lm"_s);
     QVERIFY(writeFile(unfinished, "\xFF\xD8"));
     {

@@ -89,7 +89,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::init()
 {
     // As the program runs: under its theme. Tests of the standard look switch to it themselves.
-    Startup::PrepareApplication();
+    Startup::prepareApplication();
     QVERIFY(!Platform::MessageBox::takeLastShown());
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
@@ -270,12 +270,12 @@ void TestMainWindow::closingDeletesChartFile()
 void TestMainWindow::themeRulesColours()
 {
     // Without the theme the clock panel shows in red.
-    Platform::StyleManager::ResetToStandardLook();
+    Platform::StyleManager::resetToStandardLook();
     makeForm();
     QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
 
     QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
-    QCOMPARE(Platform::StyleManager::ActiveStyleName(), u"Iceberg Classico"_s);
+    QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
     QVERIFY(!Platform::MessageBox::takeLastShown());
     m_form->Memo1->ensurePolished();
     const QColor text = m_form->Memo1->palette().color(QPalette::Text);
@@ -297,7 +297,7 @@ void TestMainWindow::themeRulesColours()
 
 void TestMainWindow::missingThemeKeepsStandardLook()
 {
-    Platform::StyleManager::ResetToStandardLook();
+    Platform::StyleManager::resetToStandardLook();
     makeForm();
     Platform::MessageBox::setNextAnswer(QMessageBox::Close);
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s));
@@ -325,10 +325,10 @@ void TestMainWindow::looks_data()
 void TestMainWindow::everyControlShowsTheWindowFont()
 {
     QFETCH(bool, themed);
-    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
     // The family the chosen font resolves to on this machine, whichever of its families that is.
-    const QFontInfo chosen(Platform::ChineseUiFont(Startup::WindowFontPixels));
+    const QFontInfo chosen(Platform::chineseUiFont(Startup::WindowFontPixels));
 
     // Every control that draws text, on every page: what the font resolves to, not what was
     // asked for.
@@ -366,7 +366,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     m_form->PageControl1->setCurrentIndex(1);
     const int pitch
         = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
-    QVERIFY2(pitch >= QFontMetrics(Platform::ChineseUiFont(Startup::WindowFontPixels)).height(),
+    QVERIFY2(pitch >= QFontMetrics(Platform::chineseUiFont(Startup::WindowFontPixels)).height(),
         qPrintable(QString::number(pitch)));
 }
 
@@ -402,7 +402,7 @@ void TestMainWindow::keysActivateTheFocusedButton()
     QFETCH(QString, button);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
     m_form->ListBox1->setCurrentRow(3);
     const QString chartFile = m_form->TempChartPath();
@@ -437,7 +437,7 @@ void TestMainWindow::clickRow(int row)
 void TestMainWindow::clickReadsTheRowEvenWhenChosen()
 {
     QFETCH(bool, themed);
-    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
     m_form->PageControl1->setCurrentIndex(1);
     const QString chartFile = m_form->TempChartPath();
@@ -464,7 +464,7 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
 void TestMainWindow::pageTabsAreButtons()
 {
     QFETCH(bool, themed);
-    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
     m_form->PageControl1->setCurrentIndex(2);
     QTabBar *const tabs = m_form->PageControl1->tabBar();
@@ -494,7 +494,7 @@ void TestMainWindow::pageTabsAreButtons()
 void TestMainWindow::pagesAreFilled()
 {
     QFETCH(bool, themed);
-    Startup::PrepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
 
     m_form->PageControl1->setCurrentIndex(1);

@@ -45,7 +45,7 @@ class TestReader : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Startup::PrepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
     void init();
     void cleanup();
 
@@ -114,7 +114,7 @@ void TestReader::showsArticleAndChart()
     QVERIFY(article.contains(Period::Entry(number).Meridian));
     QVERIFY(m_form->Image1->hasImage());
     QCOMPARE(m_form->Image1->image().size(), QSize(526, 605));
-    const QByteArray chart = Content::ReadItem(Content::ChartItemName(number));
+    const QByteArray chart = Content::readItem(Content::chartItemName(number));
     QCOMPARE(fileBytes(m_form->TempChartPath()), chart);
     QVERIFY(!Platform::MessageBox::takeLastShown());
     // The reader leaves the page alone: the chart waits on its own page.
@@ -128,7 +128,7 @@ void TestReader::secondRowReplacesBoth()
     select(9);
     QCOMPARE(m_form->Memotxt->toPlainText().section(u'\n', 0, 0), u"申时--养膀胱经"_s);
     QVERIFY(m_form->Image1->image() != first);
-    QCOMPARE(fileBytes(m_form->TempChartPath()), Content::ReadItem(u"JpgImage_9"_s));
+    QCOMPARE(fileBytes(m_form->TempChartPath()), Content::readItem(u"JpgImage_9"_s));
     // Nothing is left behind in the folder but the chart file itself.
     QCOMPARE(
         QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"temp.jpg"_s });
@@ -145,7 +145,7 @@ void TestReader::keyboardSelectsToo()
     QTest::keyClick(m_form->ListBox1, Qt::Key_Down);
     QCOMPARE(m_form->ListBox1->currentRow(), 1);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"丑时--养肝经"_s));
-    QCOMPARE(fileBytes(m_form->TempChartPath()), Content::ReadItem(u"JpgImage_2"_s));
+    QCOMPARE(fileBytes(m_form->TempChartPath()), Content::readItem(u"JpgImage_2"_s));
 }
 
 namespace {
@@ -157,7 +157,7 @@ bool putAt(const QString &path, Standing standing, const QString &linkTarget)
     case Standing::Nothing:
         return true;
     case Standing::OtherChart: // a copy left by an earlier run
-        return writeFile(path, Content::ReadItem(u"JpgImage_11"_s));
+        return writeFile(path, Content::readItem(u"JpgImage_11"_s));
     case Standing::UserFile:
         return writeFile(path, "my own notes\n");
     case Standing::Folder:
@@ -177,7 +177,7 @@ bool stillStands(const QString &path, Standing standing, const QString &linkTarg
     case Standing::Nothing:
         return !info.exists() && !info.isSymLink();
     case Standing::OtherChart:
-        return fileBytes(path) == Content::ReadItem(u"JpgImage_11"_s);
+        return fileBytes(path) == Content::readItem(u"JpgImage_11"_s);
     case Standing::UserFile:
         return fileBytes(path) == "my own notes\n";
     case Standing::Folder:
@@ -196,7 +196,7 @@ bool stillStands(const QString &path, Standing standing, const QString &linkTarg
 
 QImage carriedChart(int number)
 {
-    return QImage::fromData(Content::ReadItem(Content::ChartItemName(number)), "JPEG");
+    return QImage::fromData(Content::readItem(Content::chartItemName(number)), "JPEG");
 }
 
 } // namespace
@@ -232,7 +232,7 @@ void TestReader::whatStandsAtTheChartFile()
     QCOMPARE(m_form->Image1->image(), carriedChart(6));
     QVERIFY(!Platform::MessageBox::takeLastShown());
     if (replaced)
-        QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_6"_s));
+        QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_6"_s));
     else
         QVERIFY(stillStands(chartFile, standing, linkTarget));
 
@@ -312,16 +312,16 @@ void TestReader::twoCopiesInOneFolder()
 
     select(1);
     other.ListBox1->setCurrentRow(4);
-    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_5"_s));
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
     // Each keeps showing its own chart, whatever the other wrote meanwhile.
     QCOMPARE(m_form->Image1->image(), carriedChart(1));
     select(2);
     QCOMPARE(other.Image1->image(), carriedChart(5));
-    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_2"_s));
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_2"_s));
 
     // The first to close leaves the other's file; the last removes it.
     other.close();
-    QCOMPARE(fileBytes(chartFile), Content::ReadItem(u"JpgImage_2"_s));
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_2"_s));
     m_form->close();
     QVERIFY(!QFileInfo::exists(chartFile));
 }
@@ -394,7 +394,7 @@ void TestReader::faultyItems()
         QCOMPARE(m_form->Memotxt->toPlainText(), article);
         QCOMPARE(m_form->Image1->hasImage(), chartShown);
         QCOMPARE(
-            fileBytes(m_form->TempChartPath()), Content::ReadItem(Content::ChartItemName(number)));
+            fileBytes(m_form->TempChartPath()), Content::readItem(Content::chartItemName(number)));
     } else {
         QVERIFY(box);
         QCOMPARE(box->text, message);

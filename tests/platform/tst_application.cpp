@@ -29,7 +29,7 @@ class TestApplication : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Platform::SetApplicationTitle(u"Quorvane"_s); }
+    void initTestCase() { Platform::setApplicationTitle(u"Quorvane"_s); }
     void cleanup() { Platform::MessageBox::reset(); }
     void fullStopRule_data();
     void fullStopRule();
@@ -57,7 +57,7 @@ void TestApplication::fullStopRule()
 {
     QFETCH(QString, message);
     QFETCH(QString, shown);
-    QCOMPARE(Platform::ErrorBoxText(message), shown);
+    QCOMPARE(Platform::errorBoxText(message), shown);
 }
 
 void TestApplication::guardShowsEscapingErrors_data()
@@ -79,7 +79,7 @@ void TestApplication::guardShowsEscapingErrors()
     Thrower object;
 
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
-    Platform::Guarded(&object, handlers[which])(); // must not throw
+    Platform::guarded(&object, handlers[which])(); // must not throw
     const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
     QVERIFY(box);
     QCOMPARE(box->text, text);
@@ -88,7 +88,7 @@ void TestApplication::guardShowsEscapingErrors()
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // The program goes on: the next handler runs as usual and shows nothing.
-    Platform::Guarded(&object, &Thrower::succeed)();
+    Platform::guarded(&object, &Thrower::succeed)();
     QCOMPARE(object.calls, 1);
     QVERIFY(!Platform::MessageBox::takeLastShown());
 }
@@ -98,11 +98,11 @@ void TestApplication::guardSurvivesAFailingBox()
     // Out of memory, not even the box can be shown: still nothing reaches Qt's event loop.
     Thrower object;
     Platform::MessageBox::failNextBox();
-    Platform::Guarded(&object, &Thrower::throwStandardError)(); // must not throw
+    Platform::guarded(&object, &Thrower::throwStandardError)(); // must not throw
     QVERIFY(Platform::MessageBox::takeLastShown());
     // The next error is shown as usual.
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
-    Platform::Guarded(&object, &Thrower::throwPlatformError)();
+    Platform::guarded(&object, &Thrower::throwPlatformError)();
     QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了."_s);
 }
 

@@ -37,7 +37,7 @@ void TestFiles::folderOfExecutable()
 {
     QFETCH(QByteArray, executable);
     QFETCH(QString, folder);
-    const std::optional<QString> found = Platform::DirectoryOfExecutable(executable);
+    const std::optional<QString> found = Platform::directoryOfExecutable(executable);
     if (folder.isEmpty())
         QVERIFY2(!found, qPrintable(found.value_or(QString())));
     else
@@ -46,7 +46,7 @@ void TestFiles::folderOfExecutable()
 
 void TestFiles::runningProgramKnowsItsFolder()
 {
-    const std::optional<QString> folder = Platform::ProgramDirectory();
+    const std::optional<QString> folder = Platform::programDirectory();
     QVERIFY(folder);
     QCOMPARE(*folder, QCoreApplication::applicationDirPath());
 }

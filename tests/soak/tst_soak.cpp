@@ -96,7 +96,7 @@ class TestSoak : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Startup::PrepareApplication(); }
+    void initTestCase() { Startup::prepareApplication(); }
     void init();
     void cleanup();
     void wholeDayOfTicks();
@@ -211,9 +211,9 @@ void TestSoak::thousandsOfSelections()
     const int number = row + 1;
     QFile chartFile(m_form->TempChartPath());
     QVERIFY(chartFile.open(QIODevice::ReadOnly));
-    QVERIFY(chartFile.readAll() == Content::ReadItem(Content::ChartItemName(number)));
+    QVERIFY(chartFile.readAll() == Content::readItem(Content::chartItemName(number)));
     QCOMPARE(m_form->Memotxt->toPlainText(),
-        Content::DecodeArticle(Content::ReadItem(Content::ArticleItemName(number)))
+        Content::DecodeArticle(Content::readItem(Content::articleItemName(number)))
             .replace(u"\r\n"_s, u"\n"_s));
 
 #ifndef SOAK_UNDER_ASAN

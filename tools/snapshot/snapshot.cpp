@@ -58,7 +58,7 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    Startup::PrepareApplication(
+    Startup::prepareApplication(
         parser.isSet(plainOption) ? Startup::Look::Standard : Startup::Look::Theme,
         Startup::MissingTheme::Quiet);
 
