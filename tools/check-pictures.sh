@@ -8,6 +8,14 @@ clockart=$1
 chartart=$2
 assets=$3
 
+# The generators draw with fixed font files, so that they write the same bytes on every machine.
+for font in NotoSansCJK-Regular.ttc NotoSerifCJK-Bold.ttc; do
+    if [ ! -f "/usr/share/fonts/opentype/noto/$font" ]; then
+        echo "skipped: the font file $font is not installed (Debian package fonts-noto-cjk)"
+        exit 77
+    fi
+done
+
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 

@@ -25,7 +25,7 @@ QStringList ComposeClockLines(const QString &timeText)
     if (!period)
         return lines;
     const PeriodEntry &entry = Entry(*period);
-    // The spacer lines hold a single space, not nothing: the panel has always looked this way.
+    // The spacer lines hold a single space, not nothing, so that no line of the panel is empty.
     lines << entry.HeaderLine.toString() << u" "_s << entry.DescriptionLine.toString() << u" "_s
           << entry.MeridianLine.toString();
     return lines;

@@ -59,7 +59,8 @@ private Q_SLOTS:
     void labelsAreReadAsShown();
 
     void focusStartsOnExitButton();
-    void tabReachesThePageTabs();
+    void tabOrder_data();
+    void tabOrder();
     void ctrlTabSwitchesPages_data();
     void ctrlTabSwitchesPages();
     void arrowKeysChooseThePeriod_data();
@@ -175,15 +176,39 @@ void TestAccessibility::focusStartsOnExitButton()
     QCOMPARE(QApplication::focusWidget(), m_form->Button1);
 }
 
-void TestAccessibility::tabReachesThePageTabs()
+void TestAccessibility::tabOrder_data()
 {
-    press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->Button2);
-    press(Qt::Key_Tab);
-    QVERIFY2(m_form->PageControl1->hasFocus(),
-        QApplication::focusWidget()->objectName().toLatin1().constData());
-    press(Qt::Key_Backtab, Qt::ShiftModifier);
-    QCOMPARE(QApplication::focusWidget(), m_form->Button2);
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QStringList>("keys"); // "Tab" or "Backtab"
+    QTest::addColumn<QStringList>("focus"); // the control that has the focus after each key
+    // The page tabs take the focus for the page control.
+    const QString tabs = u"qt_tabwidget_tabbar"_s;
+    QTest::newRow("round the clock page from 退出")
+        << 0 << u"Button1"_s << QStringList(5, u"Tab"_s)
+        << QStringList { u"Button2"_s, tabs, u"Memo1"_s, u"Button3"_s, u"Button1"_s };
+    QTest::newRow("into the reader page") << 1 << u"Button2"_s << QStringList(3, u"Tab"_s)
+                                          << QStringList { tabs, u"ListBox1"_s, u"Memotxt"_s };
+    QTest::newRow("back from the page tabs")
+        << 0 << u"Button1"_s << QStringList { u"Tab"_s, u"Tab"_s, u"Backtab"_s }
+        << QStringList { u"Button2"_s, tabs, u"Button2"_s };
+}
+
+void TestAccessibility::tabOrder()
+{
+    QFETCH(int, page);
+    QFETCH(QString, from);
+    QFETCH(QStringList, keys);
+    QFETCH(QStringList, focus);
+    m_form->PageControl1->setCurrentIndex(page);
+    m_form->findChild<QWidget *>(from)->setFocus(Qt::TabFocusReason);
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        if (keys.at(i) == u"Tab"_s)
+            press(Qt::Key_Tab);
+        else
+            press(Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus.at(i));
+    }
 }
 
 void TestAccessibility::ctrlTabSwitchesPages_data()

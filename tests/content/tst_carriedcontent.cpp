@@ -1,6 +1,7 @@
 #include "ArticleFormat.h"
 #include "ContentStore.h"
 #include "Definitions.h"
+#include "IcoFile.h"
 #include "PeriodTable.h"
 
 #include <QBuffer>
@@ -217,24 +218,17 @@ void TestCarriedContent::icons()
     QFile file(QStringLiteral(TESSAMID_ASSETS_DIR) + u"/icons/tessamid.ico"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray ico = file.readAll();
-    const auto word
-        = [&ico](qsizetype at) { return int(uchar(ico.at(at)) | uchar(ico.at(at + 1)) << 8); };
-    const auto dword = [&](qsizetype at) { return qint64(word(at)) | qint64(word(at + 2)) << 16; };
-    QCOMPARE(word(0), 0);
-    QCOMPARE(word(2), 1); // an icon, not a cursor
+    QCOMPARE(int(IcoFile::word(ico, 0)), 0);
+    QCOMPARE(IcoFile::type(ico), 1); // an icon, not a cursor
     const QList<std::pair<int, int>> expected { { 16, 4 }, { 32, 4 }, { 16, 8 }, { 32, 8 },
         { 48, 8 }, { 16, 32 }, { 32, 32 }, { 48, 32 }, { 64, 32 } };
-    QCOMPARE(word(4), expected.size());
     QList<std::pair<int, int>> found;
-    for (int entry = 0; entry < word(4); ++entry) {
-        const qsizetype at = 6 + 16 * entry;
-        const int size = uchar(ico.at(at));
-        const qint64 offset = dword(at + 12);
-        QVERIFY(offset + 40 <= ico.size());
-        QCOMPARE(dword(offset), qint64(40)); // BITMAPINFOHEADER
-        QCOMPARE(dword(offset + 4), qint64(size));
-        QCOMPARE(dword(offset + 8), qint64(2 * size)); // colour bitmap and mask
-        found.append({ size, word(offset + 14) });
+    for (const IcoFile::Image &image : IcoFile::images(ico)) {
+        const QByteArray &bitmap = image.bytes;
+        QCOMPARE(IcoFile::dword(bitmap, 0), quint32(40)); // BITMAPINFOHEADER
+        QCOMPARE(IcoFile::dword(bitmap, 4), quint32(image.width));
+        QCOMPARE(IcoFile::dword(bitmap, 8), quint32(2 * image.height)); // colour bitmap and mask
+        found.append({ image.width, int(IcoFile::word(bitmap, 14)) });
     }
     QCOMPARE(found, expected);
 }

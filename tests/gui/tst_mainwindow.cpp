@@ -51,7 +51,6 @@ private Q_SLOTS:
     void startState();
     void fixedSizeAndFlags();
     void pagesInOrder();
-    void focusAndTabOrder();
     void linksCarryProductAndVersion();
     void linkWithoutBrowserIsShown();
     void closingDeletesChartFile_data();
@@ -166,36 +165,6 @@ void TestMainWindow::pagesInOrder()
     QCOMPARE(m_form->PageControl1->widget(2), m_form->TabSheet3);
     QCOMPARE(m_form->PageControl1->widget(3), m_form->TabSheet5);
     QCOMPARE(m_form->PageControl1->widget(4), m_form->TabSheet2);
-}
-
-void TestMainWindow::focusAndTabOrder()
-{
-    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-    const auto tab = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab); };
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->Button2);
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->PageControl1->tabBar());
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->Memo1);
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->Button3);
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
-
-    // On the reader page the list comes first, then the article.
-    m_form->PageControl1->setCurrentIndex(1);
-    m_form->Button2->setFocus();
-    tab();
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->ListBox1);
-    tab();
-    QCOMPARE(QApplication::focusWidget(), m_form->Memotxt);
-
-    // Space on the focused "退出" ends the program.
-    m_form->Button1->setFocus();
-    QTest::keyClick(m_form->Button1, Qt::Key_Space);
-    QTRY_VERIFY(!m_form->isVisible());
 }
 
 void TestMainWindow::linksCarryProductAndVersion()

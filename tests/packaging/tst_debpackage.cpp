@@ -1,6 +1,8 @@
 // The .deb as dpkg sees it: its files, its control fields, and, unpacked, whether the desktop
 // entry, the icons and the metainfo find each other and the program.
 
+#include "MachineTools.h"
+
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -107,6 +109,7 @@ private:
 
 void TestDebPackage::initTestCase()
 {
+    TESSAMID_SKIP_UNLESS_TOOLS_INSTALLED();
     const QString deb = QStringLiteral(TESSAMID_DEB_FILE);
     QVERIFY2(QFile::exists(deb), qPrintable(deb + u" is missing; the deb_build test makes it"_s));
     QVERIFY(m_tree.isValid());

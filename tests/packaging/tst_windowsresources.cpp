@@ -1,6 +1,9 @@
 // The resources tessamid.exe carries on Windows, read back from the compiled .res file the way
 // Windows finds them: by type and name.
 
+#include "IcoFile.h"
+#include "MachineTools.h"
+
 #include <QFile>
 #include <QSet>
 #include <QTest>
@@ -35,19 +38,8 @@ struct Resource
     QByteArray data;
 };
 
-quint16 word(const QByteArray &bytes, qsizetype at)
-{
-    if (at < 0 || at + 2 > bytes.size())
-        throw std::out_of_range("past the end");
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
-}
-
-quint32 dword(const QByteArray &bytes, qsizetype at)
-{
-    if (at < 0 || at + 4 > bytes.size())
-        throw std::out_of_range("past the end");
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
-}
+using IcoFile::dword;
+using IcoFile::word;
 
 qsizetype alignedTo4(qsizetype offset)
 {
@@ -100,31 +92,6 @@ QList<Resource> readResources(const QByteArray &bytes)
     return resources;
 }
 
-// One picture in an icon: as the .ico file's directory and the group icon resource list it.
-struct IconImage
-{
-    int width = 0;
-    int height = 0;
-    int bitCount = 0;
-    QByteArray bytes;
-};
-
-QList<IconImage> readIcoFile(const QByteArray &ico)
-{
-    QList<IconImage> images;
-    const int count = word(ico, 4);
-    for (int i = 0; i < count; ++i) {
-        const qsizetype entry = 6 + 16 * i;
-        IconImage image;
-        image.width = quint8(ico.at(entry)) == 0 ? 256 : quint8(ico.at(entry));
-        image.height = quint8(ico.at(entry + 1)) == 0 ? 256 : quint8(ico.at(entry + 1));
-        image.bitCount = word(ico, entry + 6);
-        image.bytes = ico.mid(dword(ico, entry + 12), dword(ico, entry + 8));
-        images.append(image);
-    }
-    return images;
-}
-
 } // namespace
 
 class TestWindowsResources : public QObject
@@ -160,6 +127,7 @@ const Resource *TestWindowsResources::find(quint16 type, const ResourceId &name)
 
 void TestWindowsResources::initTestCase()
 {
+    TESSAMID_SKIP_UNLESS_TOOLS_INSTALLED();
     QFile file(QStringLiteral(TESSAMID_RES_FILE));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(file.errorString()));
     try {
@@ -201,7 +169,7 @@ void TestWindowsResources::mainIconHoldsEveryImageOfTheIconFile()
 {
     QFile icoFile(QStringLiteral(TESSAMID_ICO_FILE));
     QVERIFY(icoFile.open(QIODevice::ReadOnly));
-    const QList<IconImage> expected = readIcoFile(icoFile.readAll());
+    const QList<IcoFile::Image> expected = IcoFile::images(icoFile.readAll());
     QCOMPARE(expected.size(), 9);
 
     const Resource *group = find(GroupIconType, { std::nullopt, u"MAINICON"_s });

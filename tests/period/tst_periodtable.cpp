@@ -17,8 +17,10 @@ private Q_SLOTS:
     void hourAndTimeTextAgree();
     void everyPeriodOwnsTwoHours();
     void rowsAreNumberedInOrder();
-    void outOfRangeIsAnError_data();
-    void outOfRangeIsAnError();
+    void numberOutOfRange_data();
+    void numberOutOfRange();
+    void hourOutOfRange_data();
+    void hourOutOfRange();
     void textWithoutHourHasNoPeriod_data();
     void textWithoutHourHasNoPeriod();
 };
@@ -77,25 +79,31 @@ void TestPeriodTable::rowsAreNumberedInOrder()
     QCOMPARE(Period::Entry(12).Meridian.toString(), u"手少阳三焦经"_s);
 }
 
-void TestPeriodTable::outOfRangeIsAnError_data()
+void TestPeriodTable::numberOutOfRange_data()
 {
-    QTest::addColumn<bool>("isHour");
-    QTest::addColumn<int>("value");
-    QTest::newRow("period 0") << false << 0;
-    QTest::newRow("period 13") << false << 13;
-    QTest::newRow("period -1") << false << -1;
-    QTest::newRow("hour -1") << true << -1;
-    QTest::newRow("hour 24") << true << 24;
+    QTest::addColumn<int>("number");
+    QTest::newRow("0") << 0;
+    QTest::newRow("13") << 13;
+    QTest::newRow("-1") << -1;
 }
 
-void TestPeriodTable::outOfRangeIsAnError()
+void TestPeriodTable::numberOutOfRange()
 {
-    QFETCH(bool, isHour);
-    QFETCH(int, value);
-    if (isHour)
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, Period::PeriodOfHour(value));
-    else
-        QVERIFY_THROWS_EXCEPTION(std::out_of_range, Period::Entry(value));
+    QFETCH(int, number);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Period::Entry(number));
+}
+
+void TestPeriodTable::hourOutOfRange_data()
+{
+    QTest::addColumn<int>("hour");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("24") << 24;
+}
+
+void TestPeriodTable::hourOutOfRange()
+{
+    QFETCH(int, hour);
+    QVERIFY_THROWS_EXCEPTION(std::out_of_range, Period::PeriodOfHour(hour));
 }
 
 void TestPeriodTable::textWithoutHourHasNoPeriod_data()

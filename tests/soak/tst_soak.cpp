@@ -131,7 +131,7 @@ void TestSoak::wholeDayOfTicks()
     // The ten-second step of the shorter run still lands on every boundary, as each is a whole
     // minute.
     const int step = environmentCount("TESSAMID_SOAK_TICK_SECONDS", 1);
-    QVERIFY(60 % step == 0);
+    QCOMPARE(60 % step, 0);
     const int ticks = 24 * 60 * 60 / step;
     const QDateTime start = m_clock.localNow();
     // Every period brings characters of its own to the panel, and their glyphs are cached the
@@ -211,7 +211,7 @@ void TestSoak::thousandsOfSelections()
     const int number = row + 1;
     QFile chartFile(m_form->TempChartPath());
     QVERIFY(chartFile.open(QIODevice::ReadOnly));
-    QVERIFY(chartFile.readAll() == Content::readItem(Content::chartItemName(number)));
+    QCOMPARE(chartFile.readAll(), Content::readItem(Content::chartItemName(number)));
     QCOMPARE(m_form->Memotxt->toPlainText(),
         Content::DecodeArticle(Content::readItem(Content::articleItemName(number)))
             .replace(u"\r\n"_s, u"\n"_s));

@@ -33,8 +33,8 @@ const char serifFontFile[] = "/usr/share/fonts/opentype/noto/NotoSerifCJK-Bold.t
 // The charts ship as JPEGs of a bounded size; quality starts here and moves
 // one step at a time until the file lands inside the window.
 constexpr int startQuality = 92;
-constexpr qint64 minBytes = 56 * 1024;
-constexpr qint64 maxBytes = 88 * 1024;
+constexpr qint64 minBytes = CHARTART_MIN_BYTES;
+constexpr qint64 maxBytes = CHARTART_MAX_BYTES;
 
 // Charts copied to the README (胆, 胃, 膀胱: side, front and back views).
 const int readmeCharts[] = { 1, 5, 9 };

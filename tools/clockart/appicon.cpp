@@ -18,7 +18,8 @@ constexpr qreal periodDegrees = 30;
 // around a centre on a pixel corner, so the ring's top, bottom and sides land
 // exactly on pixel edges, and they leave out what cannot be resolved there:
 // sector gaps, the yin-yang's outline and its two dots.
-struct Layout {
+struct Layout
+{
     int size;
     qreal outerRadius;
     qreal innerRadius;
@@ -44,8 +45,8 @@ constexpr qreal dotRatio = 1.0 / 6.5;
 
 const Layout *layoutFor(int size)
 {
-    const auto found = std::find_if(layouts.begin(), layouts.end(),
-                                    [size](const Layout &l) { return l.size == size; });
+    const auto found = std::find_if(
+        layouts.begin(), layouts.end(), [size](const Layout &l) { return l.size == size; });
     return found == layouts.end() ? nullptr : &*found;
 }
 
@@ -72,8 +73,8 @@ void drawRing(QPainter &painter, const Layout &layout)
     painter.setPen(QPen(Palette::paper, layout.sectorGap, Qt::SolidLine, Qt::FlatCap));
     for (int i = 0; i < periodCount; ++i) {
         const qreal angle = i * periodDegrees - periodDegrees / 2;
-        painter.drawLine(Geometry::polar(layout.innerRadius, angle),
-                         Geometry::polar(layout.outerRadius, angle));
+        painter.drawLine(
+            Geometry::polar(layout.innerRadius, angle), Geometry::polar(layout.outerRadius, angle));
     }
 }
 

@@ -6,8 +6,9 @@
 
 namespace AppIcon {
 
-// The freedesktop sizes the icon is drawn at.
-inline constexpr std::array<int, 8> sizes { 16, 22, 24, 32, 48, 64, 128, 256 };
+// The freedesktop sizes the icon is drawn at: the program's icon sizes, which the build hands
+// over from packaging/Identity.cmake.
+inline constexpr std::array sizes { CLOCKART_ICON_SIZES };
 
 // A ring of twelve periods with the midnight period marked and a yin-yang
 // inside. Each size has its own hand-tuned layout; for a size not listed in

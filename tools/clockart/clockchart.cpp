@@ -18,7 +18,8 @@ namespace {
 
 enum class Phase { Wood, Fire, Earth, Metal, Water };
 
-struct Period {
+struct Period
+{
     QStringView branch;
     QStringView organ;
     Phase phase;
@@ -118,8 +119,8 @@ QColor phaseText(Phase phase)
 
 // Centres the ink of `text` on `centre`. Using the glyph outlines rather
 // than font metrics keeps single characters and digits optically centred.
-void drawCentredText(QPainter &painter, const QFont &font, QStringView text, QPointF centre,
-                     const QColor &colour)
+void drawCentredText(
+    QPainter &painter, const QFont &font, QStringView text, QPointF centre, const QColor &colour)
 {
     QPainterPath path;
     path.addText(0, 0, font, text.toString());
@@ -127,8 +128,8 @@ void drawCentredText(QPainter &painter, const QFont &font, QStringView text, QPo
     painter.fillPath(path, colour);
 }
 
-void drawRadialLine(QPainter &painter, qreal innerRadius, qreal outerRadius, qreal angle,
-                    const QPen &pen)
+void drawRadialLine(
+    QPainter &painter, qreal innerRadius, qreal outerRadius, qreal angle, const QPen &pen)
 {
     painter.setPen(pen);
     painter.drawLine(Geometry::polar(innerRadius, angle), Geometry::polar(outerRadius, angle));
@@ -217,10 +218,10 @@ void drawHours(QPainter &painter, const QFont &font)
         const bool boundary = hour % 2 == 1;
         const qreal length = boundary ? majorTickLength : minorTickLength;
         drawRadialLine(painter, organOuterRadius, organOuterRadius + length, angle,
-                       boundary ? majorPen : minorPen);
+            boundary ? majorPen : minorPen);
         if (boundary)
             drawCentredText(painter, hourFont, QString::number(hour),
-                            Geometry::polar(hourLabelRadius, angle), Palette::ink);
+                Geometry::polar(hourLabelRadius, angle), Palette::ink);
     }
 }
 
@@ -232,7 +233,7 @@ void drawHours(QPainter &painter, const QFont &font)
 // character such as 三 is not pulled off the line the way centring every
 // glyph on its own ink would; only the word as a whole is centred on its ink.
 void drawOrganName(QPainter &painter, const QFont &font, QStringView text, qreal clockDegrees,
-                   QPointF centre, const QColor &colour)
+    QPointF centre, const QColor &colour)
 {
     if (text.size() == 1) {
         drawCentredText(painter, font, text, centre, colour);
@@ -246,8 +247,8 @@ void drawOrganName(QPainter &painter, const QFont &font, QStringView text, qreal
         const QString character = text.mid(i, 1).toString();
         const qreal step = (i - (text.size() - 1) / 2.0) * organCharPitch;
         const qreal left = -metrics.horizontalAdvance(character) / 2;
-        word.addText(acrossThePicture ? QPointF(step + left, 0) : QPointF(left, step), font,
-                     character);
+        word.addText(
+            acrossThePicture ? QPointF(step + left, 0) : QPointF(left, step), font, character);
     }
     word.translate(centre - word.boundingRect().center());
     painter.fillPath(word, colour);
@@ -260,9 +261,9 @@ void drawPeriodLabels(QPainter &painter, const QFont &font)
     for (int i = 0; i < int(periods.size()); ++i) {
         const Period &period = periods[i];
         drawOrganName(painter, organFont, period.organ, periodCentre(i),
-                      Geometry::polar(organLabelRadius, periodCentre(i)), phaseText(period.phase));
+            Geometry::polar(organLabelRadius, periodCentre(i)), phaseText(period.phase));
         drawCentredText(painter, branchFont, period.branch,
-                        Geometry::polar(branchLabelRadius, periodCentre(i)), Palette::branchText);
+            Geometry::polar(branchLabelRadius, periodCentre(i)), Palette::branchText);
     }
 }
 

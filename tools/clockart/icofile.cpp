@@ -22,7 +22,8 @@ constexpr int iconDirEntrySize = 16;
 // Pixel distance weights: the eye is most sensitive to green, least to blue.
 constexpr std::array<int, 3> channelWeights { 3, 4, 2 };
 
-struct ColourCount {
+struct ColourCount
+{
     QRgb rgb;
     qint64 count;
 };
@@ -41,7 +42,8 @@ int channelValue(QRgb rgb, int channel)
     }
 }
 
-struct Spread {
+struct Spread
+{
     double error = 0; // weighted sum of squared distances from the mean
     int widestChannel = 0;
 };
@@ -83,9 +85,7 @@ QRgb meanColour(const Box &box)
         for (int ch = 0; ch < 3; ++ch)
             sum[ch] += qint64(channelValue(c.rgb, ch)) * c.count;
     }
-    auto average = [total](qint64 s) {
-        return int((s + total / 2) / total);
-    };
+    auto average = [total](qint64 s) { return int((s + total / 2) / total); };
     return qRgb(average(sum[0]), average(sum[1]), average(sum[2]));
 }
 
@@ -235,8 +235,8 @@ QByteArray andMask(int width, int height, IsTransparent isTransparent)
     return bytes;
 }
 
-void writeBitmapInfoHeader(QDataStream &out, const QImage &image, int bitsPerPixel, int paletteSize,
-                           quint32 imageBytes)
+void writeBitmapInfoHeader(
+    QDataStream &out, const QImage &image, int bitsPerPixel, int paletteSize, quint32 imageBytes)
 {
     out << bitmapInfoHeaderSize << qint32(image.width())
         << qint32(2 * image.height()) // the XOR bitmap and the AND mask, stacked
@@ -254,9 +254,8 @@ QByteArray encodeBitmap(const Entry &entry)
     if (entry.bitsPerPixel == 32) {
         const QImage argb = entry.image.convertToFormat(QImage::Format_ARGB32);
         const QByteArray pixels = truecolourPixels(argb);
-        const QByteArray mask = andMask(argb.width(), argb.height(), [&argb](int x, int y) {
-            return !isOpaque(argb.pixel(x, y));
-        });
+        const QByteArray mask = andMask(argb.width(), argb.height(),
+            [&argb](int x, int y) { return !isOpaque(argb.pixel(x, y)); });
         writeBitmapInfoHeader(out, argb, 32, 0, quint32(pixels.size() + mask.size()));
         out.writeRawData(pixels.constData(), int(pixels.size()));
         out.writeRawData(mask.constData(), int(mask.size()));
@@ -266,11 +265,10 @@ QByteArray encodeBitmap(const Entry &entry)
     const int paletteSize = 1 << entry.bitsPerPixel;
     const QImage indexed = toPalette(entry.image, paletteSize);
     const QByteArray pixels = indexedPixels(indexed, entry.bitsPerPixel);
-    const QByteArray mask = andMask(indexed.width(), indexed.height(), [&indexed](int x, int y) {
-        return indexed.pixelIndex(x, y) == 0;
-    });
-    writeBitmapInfoHeader(out, indexed, entry.bitsPerPixel, paletteSize,
-                          quint32(pixels.size() + mask.size()));
+    const QByteArray mask = andMask(indexed.width(), indexed.height(),
+        [&indexed](int x, int y) { return indexed.pixelIndex(x, y) == 0; });
+    writeBitmapInfoHeader(
+        out, indexed, entry.bitsPerPixel, paletteSize, quint32(pixels.size() + mask.size()));
     for (const QRgb colour : indexed.colorTable())
         out << quint8(qBlue(colour)) << quint8(qGreen(colour)) << quint8(qRed(colour)) << quint8(0);
     out.writeRawData(pixels.constData(), int(pixels.size()));

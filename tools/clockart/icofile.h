@@ -11,7 +11,8 @@
 // written here.
 namespace IcoFile {
 
-struct Entry {
+struct Entry
+{
     QImage image;
     int bitsPerPixel; // 4, 8 or 32
 };

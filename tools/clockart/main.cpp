@@ -63,13 +63,21 @@ bool makeDir(const QString &path)
 // The sizes and depths old and new Windows shells pick from.
 QList<IcoFile::Entry> windowsIconEntries()
 {
-    struct Wanted {
+    struct Wanted
+    {
         int size;
         int bitsPerPixel;
     };
     constexpr Wanted wanted[] = {
-        { 16, 4 },  { 32, 4 },  { 16, 8 },  { 32, 8 },  { 48, 8 },
-        { 16, 32 }, { 32, 32 }, { 48, 32 }, { 64, 32 },
+        { 16, 4 },
+        { 32, 4 },
+        { 16, 8 },
+        { 32, 8 },
+        { 48, 8 },
+        { 16, 32 },
+        { 32, 32 },
+        { 48, 32 },
+        { 64, 32 },
     };
     QList<IcoFile::Entry> entries;
     for (const Wanted &w : wanted)
@@ -82,12 +90,12 @@ bool writeIcons(const QString &iconDir)
     if (!makeDir(iconDir))
         return false;
     for (const int size : AppIcon::sizes) {
-        if (!savePng(AppIcon::render(size),
-                     QStringLiteral("%1/tessamid-%2.png").arg(iconDir).arg(size)))
+        if (!savePng(
+                AppIcon::render(size), QStringLiteral("%1/tessamid-%2.png").arg(iconDir).arg(size)))
             return false;
     }
-    return saveFile(IcoFile::encode(windowsIconEntries()),
-                    iconDir + QStringLiteral("/tessamid.ico"));
+    return saveFile(
+        IcoFile::encode(windowsIconEntries()), iconDir + QStringLiteral("/tessamid.ico"));
 }
 
 } // namespace
@@ -104,11 +112,10 @@ int main(int argc, char *argv[])
         QStringLiteral("Draws the clock ring chart and the application icon."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("output"),
-                                 QStringLiteral("Folder for clock.png and icons/ (default: %1).")
-                                     .arg(QString::fromUtf8(defaultOutputDir)),
-                                 QStringLiteral("[output]"));
-    const QCommandLineOption docsOption(
-        QStringLiteral("docs-dir"),
+        QStringLiteral("Folder for clock.png and icons/ (default: %1).")
+            .arg(QString::fromUtf8(defaultOutputDir)),
+        QStringLiteral("[output]"));
+    const QCommandLineOption docsOption(QStringLiteral("docs-dir"),
         QStringLiteral(
             "Folder for the %1 px README copy of the chart (default without arguments: %2).")
             .arg(readmeImageSize)
@@ -142,8 +149,8 @@ int main(int argc, char *argv[])
     if (!writeIcons(outputDir + QStringLiteral("/icons")))
         return 1;
     if (!docsDir.isEmpty()) {
-        const QImage small = clock.scaled(readmeImageSize, readmeImageSize, Qt::IgnoreAspectRatio,
-                                          Qt::SmoothTransformation);
+        const QImage small = clock.scaled(
+            readmeImageSize, readmeImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (!makeDir(docsDir) || !savePng(small, docsDir + QStringLiteral("/clock.png")))
             return 1;
     }

@@ -55,7 +55,8 @@ QImage expectedImage(const IcoFile::Entry &entry)
 
 } // namespace
 
-class TestIcoFile : public QObject {
+class TestIcoFile : public QObject
+{
     Q_OBJECT
 
 private slots:
@@ -117,9 +118,8 @@ void TestIcoFile::fewColoursAreKeptExactly()
 
 void TestIcoFile::directoryListsEveryEntry()
 {
-    const QList<IcoFile::Entry> entries {
-        { rampDisc(16), 4 }, { rampDisc(32), 8 }, { rampDisc(48), 32 }, { rampDisc(256), 32 }
-    };
+    const QList<IcoFile::Entry> entries { { rampDisc(16), 4 }, { rampDisc(32), 8 },
+        { rampDisc(48), 32 }, { rampDisc(256), 32 } };
     QByteArray bytes = IcoFile::encode(entries);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ico");
