@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -48,6 +49,15 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
+// The control the keys typed into \a window go to: the application's focus in an active window;
+// in one the compositor has not activated (on Wayland only the compositor activates windows, and
+// the tests' headless one has no keyboard to activate one for), the control that has it once the
+// window is active.
+QWidget *keyboardFocus(const QWidget *window)
+{
+    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
+}
+
 } // namespace
 
 class TestEndings : public QObject
@@ -61,6 +71,7 @@ private Q_SLOTS:
     void endings();
     void signalsEndTheProgram_data();
     void signalsEndTheProgram();
+    void programNamesItselfToTheCompositor();
 
 private:
     Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
@@ -100,8 +111,8 @@ void TestEndings::endings()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (ending == u"exit button"_s) {
             // The focus is on 退出 when the window opens.
-            QCOMPARE(QApplication::focusWidget(), form.Button1);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(keyboardFocus(&form), form.Button1);
+            QTest::keyClick(keyboardFocus(&form), Qt::Key_Return);
         } else if (ending == u"close button"_s) {
             form.windowHandle()->close(); // what the window system's close request does
         } else {
@@ -170,6 +181,53 @@ void TestEndings::signalsEndTheProgram()
     QVERIFY(!QFileInfo::exists(leftover));
     QVERIFY(!QFileInfo::exists(unfinished));
     QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
+}
+
+void TestEndings::programNamesItselfToTheCompositor()
+{
+    // What the program's window asks of a Wayland compositor, read from the requests it sends.
+    if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
+        QSKIP("needs a Wayland compositor (the suite's _wayland variant runs under weston)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(u"tessamid"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"WAYLAND_DEBUG"_s, u"client"_s);
+    process.setProcessEnvironment(environment);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    QString requests;
+    const auto readRequests = [&]() -> const QString & {
+        requests += QString::fromUtf8(process.readAllStandardError());
+        return requests;
+    };
+    // The arguments of the last request \a name to the window's toplevel, as written.
+    const auto sent = [&](QLatin1StringView name) {
+        const QRegularExpression pattern(u"-> xdg_toplevel@\\d+\\.%1\\((.*)\\)\n"_s.arg(name));
+        QString arguments;
+        for (const QRegularExpressionMatch &match : pattern.globalMatch(requests))
+            arguments = match.captured(1);
+        return arguments;
+    };
+    // Configured by the compositor, the window acknowledges and shows its first frame.
+    QTRY_VERIFY_WITH_TIMEOUT(readRequests().contains(u".ack_configure("_s), 20000);
+    QCOMPARE(sent("set_app_id"_L1), u"\"io.github.tessamid.Tessamid\""_s);
+    QCOMPARE(sent("set_title"_L1), u"\"Tessamid1.0.20140125\""_s);
+    // One size for the least and the most, so the compositor offers no maximising or resizing.
+    const QString least = sent("set_min_size"_L1);
+    QCOMPARE(sent("set_max_size"_L1), least);
+    const QStringList size = least.split(u", "_s);
+    QCOMPARE(size.size(), 2);
+    QVERIFY2(size.at(0).toInt() >= 981 && size.at(1).toInt() >= 698, qPrintable(least));
+
+    QTRY_VERIFY_WITH_TIMEOUT(catches(process.processId(), SIGTERM), 20000);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
 }
 
 QTEST_MAIN(TestEndings)

@@ -1,4 +1,5 @@
 #include "Clock.h"
+#include "ContentStore.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -21,10 +22,29 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// On Wayland the compositor alone activates windows: a client may ask, not make it so, and a
+// compositor without a keyboard, as the tests' headless one, activates none.
+bool compositorActivatesWindows()
+{
+    return QGuiApplication::platformName().startsWith(u"wayland"_s);
+}
+
+// The control the keys typed into \a window go to: the application's focus in an active window;
+// in one the compositor has not activated, the control that has it once the window is active.
+QWidget *keyboardFocus(const QWidget *window)
+{
+    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
+}
+
+} // namespace
 
 // Receives the links the window hands to the desktop, instead of a browser.
 class LinkCatcher : public QObject
@@ -107,12 +127,20 @@ void TestMainWindow::makeForm()
 {
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    if (compositorActivatesWindows()) {
+        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+        m_form->activateWindow();
+    } else {
+        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    }
 }
 
 void TestMainWindow::startState()
 {
     QCOMPARE(m_form->windowTitle(), u"Tessamid1.0.20140125"_s);
+    QCOMPARE(m_form->windowHandle()->title(), u"Tessamid1.0.20140125"_s);
+    // The name the window gives the desktop to find its entry and icon by (Wayland's app id).
+    QCOMPARE(QGuiApplication::desktopFileName(), u"io.github.tessamid.Tessamid"_s);
     QCOMPARE(m_form->ProductId, u"velantrix"_s);
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
     QVERIFY(m_form->Memo1->toPlainText().isEmpty());
@@ -380,8 +408,8 @@ void TestMainWindow::keysActivateTheFocusedButton()
     auto *const target = m_form->findChild<QPushButton *>(button);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
-    QCOMPARE(QApplication::focusWidget(), target);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), modifiers);
+    QCOMPARE(keyboardFocus(m_form.get()), target);
+    QTest::keyClick(keyboardFocus(m_form.get()), Qt::Key(key), modifiers);
 
     if (target == m_form->Button1) {
         QTRY_VERIFY(!m_form->isVisible());
@@ -414,6 +442,9 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
     clickRow(6);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
     QVERIFY(QFileInfo::exists(chartFile));
+    // Its chart waits on the chart page.
+    const QImage chart = QImage::fromData(Content::readItem(Content::chartItemName(7)));
+    QCOMPARE(m_form->Image1->image().convertedTo(chart.format()), chart);
 
     // Typed over and its chart file removed by hand: a click on the chosen row brings both back.
     m_form->Memotxt->setFocus();
