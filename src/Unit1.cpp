@@ -17,8 +17,13 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTabBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,6 +32,31 @@ namespace {
 
 constexpr int TickMilliseconds = 1000;
 constexpr int StatusBarHeight = 19;
+
+// The relative luminance of a colour, as WCAG 2 defines it.
+double relativeLuminance(const QColor &colour)
+{
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF())
+        + 0.0722 * linear(colour.blueF());
+}
+
+// The clock panel's own red, made for a white panel. On a dark base, as the standard look has
+// on a desktop with a dark palette, pure red reads at under 4:1; there it is lightened just
+// enough to read at 4.5:1, the contrast WCAG asks of text.
+QColor clockRed(const QColor &base)
+{
+    const double background = relativeLuminance(base);
+    // Dark: light text reads better on it than dark text does.
+    const bool dark = background < 0.179;
+    QColor red(Qt::red);
+    for (int step = 1;
+         dark && step <= 20 && (relativeLuminance(red) + 0.05) / (background + 0.05) < 4.5; ++step)
+        red = QColor::fromRgbF(1.0f, 0.05f * float(step), 0.05f * float(step));
+    return red;
+}
 
 } // namespace
 
@@ -91,18 +121,35 @@ void TForm1::loadLayoutContent()
 {
     // Without the theme, the clock panel shows in its own red.
     QPalette clockPalette = Memo1->palette();
-    clockPalette.setColor(QPalette::Text, Qt::red);
+    clockPalette.setColor(QPalette::Text, clockRed(clockPalette.color(QPalette::Base)));
     Memo1->setPalette(clockPalette);
 
-    Image2->setImage(QImage::fromData(
-        Content::readItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG"));
+    // Only the compressed picture is kept: the box decodes it for each size it is shown at.
+    Image2->setImageData(
+        Content::readItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG");
     ListBox1->addItems(Period::ListCaptions());
-    Memotxt->setPlainText(Content::readLayoutText(Content::LayoutItem::Introduction));
-    Memo2->setPlainText(Content::readLayoutText(Content::LayoutItem::Origins));
+    // What the pages not shown hold is there from the start, to be read at once (by assistive
+    // technology too); laying it out waits until a page is first shown, as that loads every
+    // glyph it holds. Set through the panels, the texts would be laid out now: they go into the
+    // documents, and the cursors, which went to the ends of the texts, come back to the start
+    // on the first show, where setPlainText() would have left them.
+    Memotxt->document()->setPlainText(Content::readLayoutText(Content::LayoutItem::Introduction));
+    Memo2->document()->setPlainText(Content::readLayoutText(Content::LayoutItem::Origins));
+    for (QPlainTextEdit *panel : { Memotxt, Memo2 }) {
+        panel->document()->setModified(false);
+        whenFirstShown(panel, [panel] { panel->setTextCursor(QTextCursor(panel->document())); });
+    }
     StatusPanel->setText(Content::readLayoutText(Content::LayoutItem::Status));
     Label2->setText(
         QStringLiteral(TESSAMID_PUBLISHER_SITE_NAME) + u' ' + QStringLiteral(TESSAMID_UPDATE_HOST));
-    Label2->adjustSize();
+    whenFirstShown(Label2, [this] { Label2->adjustSize(); });
+    Memo1->installEventFilter(this);
+}
+
+void TForm1::whenFirstShown(QWidget *widget, std::function<void()> action)
+{
+    widget->installEventFilter(this);
+    m_firstShows.emplace_back(widget, std::move(action));
 }
 
 void TForm1::connectHandlers()
@@ -133,6 +180,21 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_listPressed = true;
         m_readAtPress = false;
+    }
+    if (event->type() == QEvent::Show) {
+        if (watched == Memo1 && m_clockPanelBehind && clockPanelSeen()) {
+            m_clockPanelBehind = false;
+            showClockLines();
+        }
+        // Before the widget's own show handling, so the widget first shows what it holds.
+        const auto first = std::find_if(m_firstShows.begin(), m_firstShows.end(),
+            [watched](const auto &entry) { return entry.first == watched; });
+        if (first != m_firstShows.end()) {
+            const std::function<void()> action = std::move(first->second);
+            watched->removeEventFilter(this);
+            m_firstShows.erase(first);
+            action();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -219,7 +281,58 @@ void TForm1::FormClose()
 void TForm1::Timer1Timer()
 {
     Label1->setText(Period::FormatTimeText(m_clock.localNow()));
-    Memo1->setPlainText(Period::ComposeClockLines(Label1->text()).join(u'\n'));
+    // Nothing is laid out or painted for a panel no one can see: it catches up when shown.
+    m_clockPanelBehind = !clockPanelSeen();
+    if (!m_clockPanelBehind)
+        showClockLines();
+}
+
+bool TForm1::clockPanelSeen() const
+{
+    return Memo1->isVisible() && !isMinimized();
+}
+
+void TForm1::showClockLines()
+{
+    const QStringList lines = Period::ComposeClockLines(Label1->text());
+    QTextDocument *const document = Memo1->document();
+    // When the panel holds exactly the other lines, only the time line changes, and only where
+    // it differs: a selection on the other lines stays, only that line is laid out and painted
+    // again, and assistive technology hears of those characters alone. Anything else the panel
+    // holds, typed text in the other lines included, gives way to the whole six lines.
+    bool othersHeld = document->blockCount() == lines.size() && lines.size() > 1;
+    QTextBlock block = document->firstBlock();
+    for (qsizetype line = 1; othersHeld && line < lines.size(); ++line) {
+        block = block.next();
+        othersHeld = block.text() == lines.at(line);
+    }
+    if (!othersHeld) {
+        Memo1->setPlainText(lines.join(u'\n'));
+        return;
+    }
+    const QString held = document->firstBlock().text();
+    const QString &wanted = lines.constFirst();
+    qsizetype same = 0; // characters alike at the start
+    while (same < held.size() && same < wanted.size() && held.at(same) == wanted.at(same))
+        ++same;
+    if (same == held.size() && same == wanted.size())
+        return;
+    qsizetype sameAtEnd = 0; // and at the end, after those
+    while (sameAtEnd < held.size() - same && sameAtEnd < wanted.size() - same
+        && held.at(held.size() - 1 - sameAtEnd) == wanted.at(wanted.size() - 1 - sameAtEnd))
+        ++sameAtEnd;
+    // As setPlainText() does: the tick's change is nothing the user could undo.
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor change(document);
+    // One edit, reported once; inside it the cursor asks nothing of the layout.
+    change.beginEditBlock();
+    change.setPosition(int(same));
+    change.setPosition(int(held.size() - sameAtEnd), QTextCursor::KeepAnchor);
+    change.insertText(wanted.mid(same, wanted.size() - same - sameAtEnd));
+    change.endEditBlock();
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

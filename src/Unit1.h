@@ -6,8 +6,11 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
+#include <vector>
 
 class QTimer;
 class QUrl;
@@ -67,6 +70,9 @@ protected:
 private:
     void loadLayoutContent();
     void applyFonts();
+    void whenFirstShown(QWidget *widget, std::function<void()> action);
+    bool clockPanelSeen() const;
+    void showClockLines();
     void connectHandlers();
     void showReadRow();
     void openLink(const QUrl &link);
@@ -81,4 +87,8 @@ private:
     // A mouse button went down on the period list, and the press itself chose a row.
     bool m_listPressed = false;
     bool m_readAtPress = false;
+    // A tick came while no one could see the clock panel; the panel catches up when shown.
+    bool m_clockPanelBehind = false;
+    // Work for widgets not shown yet, done when each is first shown.
+    std::vector<std::pair<QWidget *, std::function<void()>>> m_firstShows;
 };
