@@ -14,7 +14,7 @@ fi
 if command -v qtpaths6 >/dev/null 2>&1; then
     plugins=$(qtpaths6 --query QT_INSTALL_PLUGINS 2>/dev/null || true)
     if [ -n "$plugins" ] && [ -d "$plugins/platforms" ] \
-        && ! ls "$plugins/platforms" | grep -q '^libqwayland'; then
+        && ! compgen -G "$plugins/platforms/libqwayland*" >/dev/null; then
         echo "skipped: Qt's Wayland platform plugin is not installed (Debian package qt6-wayland)"
         exit 77
     fi
