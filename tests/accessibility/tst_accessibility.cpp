@@ -6,6 +6,7 @@
 #include "PeriodTable.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -81,8 +82,7 @@ void TestAccessibility::init()
     QVERIFY(m_dir->isValid());
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
     m_form->Timer1->stop();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }
 
 void TestAccessibility::cleanup()
@@ -94,7 +94,7 @@ void TestAccessibility::cleanup()
 
 void TestAccessibility::press(int key, Qt::KeyboardModifiers modifiers)
 {
-    QWidget *const target = QApplication::focusWidget();
+    QWidget *const target = WindowTesting::keyboardFocus(m_form.get());
     QVERIFY(target);
     QTest::keyClick(target, Qt::Key(key), modifiers);
 }
@@ -173,7 +173,7 @@ void TestAccessibility::labelsAreReadAsShown()
 
 void TestAccessibility::focusStartsOnExitButton()
 {
-    QCOMPARE(QApplication::focusWidget(), m_form->Button1);
+    QCOMPARE(WindowTesting::keyboardFocus(m_form.get()), m_form->Button1);
 }
 
 void TestAccessibility::tabOrder_data()
@@ -207,7 +207,7 @@ void TestAccessibility::tabOrder()
             press(Qt::Key_Tab);
         else
             press(Qt::Key_Backtab, Qt::ShiftModifier);
-        QCOMPARE(QApplication::focusWidget()->objectName(), focus.at(i));
+        QCOMPARE(WindowTesting::keyboardFocus(m_form.get())->objectName(), focus.at(i));
     }
 }
 
@@ -264,7 +264,7 @@ void TestAccessibility::arrowKeysChooseThePeriod()
     press(Qt::Key_Tab, Qt::ControlModifier);
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet1);
     press(Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), m_form->ListBox1);
+    QCOMPARE(WindowTesting::keyboardFocus(m_form.get()), m_form->ListBox1);
 
     // The first period, whether or not the list chose it on taking the focus.
     const QString intro = m_form->Memotxt->toPlainText();

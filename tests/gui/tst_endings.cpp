@@ -7,6 +7,7 @@
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,18 +25,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 // Whether process \a pid has its own handler for \a signal, as /proc shows it.
 bool catches(qint64 pid, int signal)
 {
@@ -49,16 +38,10 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
-// The control the keys typed into \a window go to: the application's focus in an active window;
-// in one the compositor has not activated (on Wayland only the compositor activates windows, and
-// the tests' headless one has no keyboard to activate one for), the control that has it once the
-// window is active.
-QWidget *keyboardFocus(const QWidget *window)
-{
-    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
-}
-
 } // namespace
+
+using WindowTesting::fileBytes;
+using WindowTesting::writeFile;
 
 class TestEndings : public QObject
 {
@@ -111,8 +94,8 @@ void TestEndings::endings()
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         if (ending == u"exit button"_s) {
             // The focus is on 退出 when the window opens.
-            QCOMPARE(keyboardFocus(&form), form.Button1);
-            QTest::keyClick(keyboardFocus(&form), Qt::Key_Return);
+            QCOMPARE(WindowTesting::keyboardFocus(&form), form.Button1);
+            QTest::keyClick(WindowTesting::keyboardFocus(&form), Qt::Key_Return);
         } else if (ending == u"close button"_s) {
             form.windowHandle()->close(); // what the window system's close request does
         } else {

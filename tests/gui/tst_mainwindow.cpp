@@ -5,6 +5,7 @@
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,24 +28,6 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-// On Wayland the compositor alone activates windows: a client may ask, not make it so, and a
-// compositor without a keyboard, as the tests' headless one, activates none.
-bool compositorActivatesWindows()
-{
-    return QGuiApplication::platformName().startsWith(u"wayland"_s);
-}
-
-// The control the keys typed into \a window go to: the application's focus in an active window;
-// in one the compositor has not activated, the control that has it once the window is active.
-QWidget *keyboardFocus(const QWidget *window)
-{
-    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
-}
-
-} // namespace
 
 // Receives the links the window hands to the desktop, instead of a browser.
 class LinkCatcher : public QObject
@@ -126,13 +109,7 @@ void TestMainWindow::cleanup()
 void TestMainWindow::makeForm()
 {
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
-    m_form->show();
-    if (compositorActivatesWindows()) {
-        QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-        m_form->activateWindow();
-    } else {
-        QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
-    }
+    QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }
 
 void TestMainWindow::startState()
@@ -408,8 +385,8 @@ void TestMainWindow::keysActivateTheFocusedButton()
     auto *const target = m_form->findChild<QPushButton *>(button);
     QVERIFY(target);
     target->setFocus(Qt::TabFocusReason);
-    QCOMPARE(keyboardFocus(m_form.get()), target);
-    QTest::keyClick(keyboardFocus(m_form.get()), Qt::Key(key), modifiers);
+    QCOMPARE(WindowTesting::keyboardFocus(m_form.get()), target);
+    QTest::keyClick(WindowTesting::keyboardFocus(m_form.get()), Qt::Key(key), modifiers);
 
     if (target == m_form->Button1) {
         QTRY_VERIFY(!m_form->isVisible());

@@ -4,6 +4,7 @@
 #include "PeriodTable.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,21 +20,8 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace {
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
+using WindowTesting::fileBytes;
+using WindowTesting::writeFile;
 
 // What a test puts at the chart file's name before a selection.
 enum class Standing { Nothing, OtherChart, UserFile, Folder, Link, Pipe };
@@ -90,8 +78,7 @@ void TestReader::makeForm(const std::optional<QString> &programDirectory)
 {
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, programDirectory });
     m_form->Timer1->stop();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }
 
 void TestReader::showsArticleAndChart_data()

@@ -1,0 +1,56 @@
+#pragma once
+
+// Helpers for the suites that show the program's window, on every platform they run on:
+// offscreen, X11 under a window manager, and Wayland under a headless compositor.
+
+#include <QApplication>
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <QTest>
+#include <QWidget>
+
+namespace WindowTesting {
+
+/// Whether only the compositor activates windows: on Wayland a client may ask to be active, not
+/// make it so, and the tests' headless compositor, which has no keyboard, activates none.
+inline bool onlyCompositorActivates()
+{
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+/// Shows \a window and waits until it is up: active where the program can make it so, and on
+/// Wayland exposed, with activation asked for.
+[[nodiscard]] inline bool showAndWait(QWidget *window)
+{
+    window->show();
+    if (!onlyCompositorActivates())
+        return QTest::qWaitForWindowActive(window);
+    if (!QTest::qWaitForWindowExposed(window))
+        return false;
+    window->activateWindow();
+    return true;
+}
+
+/// The control the keys typed into \a window go to: the application's focus in an active window;
+/// in one the compositor has not activated, the control that has it once the window is active.
+inline QWidget *keyboardFocus(const QWidget *window)
+{
+    return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
+}
+
+/// The whole content of the file at \a path; empty when it cannot be read.
+inline QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Makes the file at \a path hold exactly \a bytes.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace WindowTesting
