@@ -15,6 +15,9 @@
 
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResource>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextBlock>
@@ -32,6 +35,17 @@ namespace {
 
 constexpr int TickMilliseconds = 1000;
 constexpr int StatusBarHeight = 19;
+
+// The bytes of a carried layout item. Stored uncompressed in the program itself, they are
+// used where they lie instead of being copied.
+QByteArray layoutItemBytes(QStringView name)
+{
+    const QResource item(Content::itemPath(name, Content::ItemType::Layout));
+    if (item.isValid() && item.compressionAlgorithm() == QResource::NoCompression)
+        return QByteArray::fromRawData(
+            reinterpret_cast<const char *>(item.data()), qsizetype(item.size()));
+    return Content::readItem(name, Content::ItemType::Layout);
+}
 
 // The relative luminance of a colour, as WCAG 2 defines it.
 double relativeLuminance(const QColor &colour)
@@ -125,8 +139,7 @@ void TForm1::loadLayoutContent()
     Memo1->setPalette(clockPalette);
 
     // Only the compressed picture is kept: the box decodes it for each size it is shown at.
-    Image2->setImageData(
-        Content::readItem(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG");
+    Image2->setImageData(layoutItemBytes(Content::LayoutItem::ClockPicture), "PNG");
     ListBox1->addItems(Period::ListCaptions());
     // What the pages not shown hold is there from the start, to be read at once (by assistive
     // technology too); laying it out waits until a page is first shown, as that loads every
@@ -144,6 +157,19 @@ void TForm1::loadLayoutContent()
         QStringLiteral(TESSAMID_PUBLISHER_SITE_NAME) + u' ' + QStringLiteral(TESSAMID_UPDATE_HOST));
     whenFirstShown(Label2, [this] { Label2->adjustSize(); });
     Memo1->installEventFilter(this);
+    Memo1->viewport()->installEventFilter(this);
+    fillClockPanelBackground();
+}
+
+void TForm1::fillClockPanelBackground()
+{
+    // A change to the panel's text repaints the viewport alone. Under the theme the viewport is
+    // transparent, and every widget beneath it (window, page control, page, panel) is painted
+    // again under each change; filling its plain background itself, the viewport spares them.
+    QWidget *const viewport = Memo1->viewport();
+    const QBrush &background = viewport->palette().brush(viewport->backgroundRole());
+    viewport->setAttribute(
+        Qt::WA_OpaquePaintEvent, background.style() == Qt::SolidPattern && background.isOpaque());
 }
 
 void TForm1::whenFirstShown(QWidget *widget, std::function<void()> action)
@@ -180,6 +206,16 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
     if (watched == ListBox1->viewport() && event->type() == QEvent::MouseButtonPress) {
         m_listPressed = true;
         m_readAtPress = false;
+    }
+    if (watched == Memo1->viewport()) {
+        if (event->type() == QEvent::PaletteChange)
+            fillClockPanelBackground();
+        else if (event->type() == QEvent::Paint
+            && Memo1->viewport()->testAttribute(Qt::WA_OpaquePaintEvent)) {
+            QWidget *const viewport = Memo1->viewport();
+            QPainter(viewport).fillRect(static_cast<QPaintEvent *>(event)->rect(),
+                viewport->palette().brush(viewport->backgroundRole()));
+        }
     }
     if (event->type() == QEvent::Show) {
         if (watched == Memo1 && m_clockPanelBehind && clockPanelSeen()) {

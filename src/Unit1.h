@@ -71,6 +71,7 @@ private:
     void loadLayoutContent();
     void applyFonts();
     void whenFirstShown(QWidget *widget, std::function<void()> action);
+    void fillClockPanelBackground();
     bool clockPanelSeen() const;
     void showClockLines();
     void connectHandlers();

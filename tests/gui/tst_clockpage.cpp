@@ -301,6 +301,9 @@ void TestClockPage::tickChangesOnlyTheTimeLine()
     QWidget *const viewport = m_form->Memo1->viewport();
     QCoreApplication::sendPostedEvents(); // the whole panel painted once
     const PaintWatch paints(viewport);
+    // Nor is anything beneath the text painted again: the panel's frame, its page, the window.
+    const PaintWatch panelPaints(m_form->Memo1);
+    const PaintWatch pagePaints(m_form->TabSheet4);
     // The band of the viewport the time line takes: as tall as the caret there, and a rounded
     // pixel or two more, well short of the next line.
     const QRect caret = m_form->Memo1->cursorRect(QTextCursor(m_form->Memo1->document()));
@@ -321,6 +324,8 @@ void TestClockPage::tickChangesOnlyTheTimeLine()
                        .arg(paints.painted.boundingRect().top())
                        .arg(timeLine.height())
                        .arg(timeLine.top())));
+    QVERIFY(panelPaints.painted.isEmpty());
+    QVERIFY(pagePaints.painted.isEmpty());
 
     // A new minute and a new hour change more of the time line, and nothing else.
     for (const QTime time : { QTime(14, 25, 0), QTime(14, 59, 59), QTime(13, 0, 0) }) {
