@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
@@ -103,6 +104,9 @@ private:
 LimitSide::LimitSide()
 {
     QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
+    // Under a style sheet a control takes the application's font, not its window's: the window
+    // font is the application's, as the program makes it.
+    QApplication::setFont(chineseFont(13));
     QFile sheet(u":/limit/iceberg-classico.qss"_s);
     if (sheet.open(QIODevice::ReadOnly))
         qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
@@ -137,16 +141,23 @@ LimitSide::LimitSide()
     m_panel->setPalette(red);
 
     m_readerPage = page(m_pages, "TabSheet1", u"中医Morvessa"_s);
+    // The reader's page and the origins' are laid out: the list keeps its width, the panels
+    // take the rest.
+    auto *readerLayout = new QHBoxLayout(m_readerPage);
+    readerLayout->setSpacing(0);
+    readerLayout->setContentsMargins(0, 0, 0, 0);
     m_list = new QListWidget(m_readerPage);
     m_list->setObjectName(u"ListBox1"_s);
-    m_list->setGeometry(0, 0, 131, 611);
+    m_list->setFixedWidth(131);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    readerLayout->addWidget(m_list);
     m_list->addItems({ u"子时 ( 23时至01时)"_s, u"丑时 ( 01时至03时)"_s, u"寅时 ( 03时至05时)"_s,
         u"卯时 ( 05时至07时)"_s, u"辰时 ( 07时至09时)"_s, u"巳时 ( 09时至11时)"_s,
         u"午时 ( 11时至13时)"_s, u"未时 ( 13时至15时)"_s, u"申时 ( 15时至17时)"_s,
         u"酉时 ( 17时至19时)"_s, u"戌时 ( 19时至21时)"_s, u"亥时 ( 21时至23时)"_s });
     m_article = memo(m_readerPage, "Memotxt", QRect(131, 0, 842, 611));
     m_article->setFont(chineseFont(16));
+    readerLayout->addWidget(m_article);
     m_article->setPlainText(resourceText(u":/limit/intro.txt"_s));
 
     m_chartPage = page(m_pages, "TabSheet3", u"经络运行图"_s);
@@ -156,8 +167,11 @@ LimitSide::LimitSide()
     m_chart->setScaledContents(true);
 
     QWidget *originsPage = page(m_pages, "TabSheet5", u"十二时辰的由来"_s);
-    memo(originsPage, "Memo2", QRect(0, 0, 973, 611))
-        ->setPlainText(resourceText(u":/limit/origins.txt"_s));
+    auto *originsLayout = new QHBoxLayout(originsPage);
+    originsLayout->setContentsMargins(0, 0, 0, 0);
+    QPlainTextEdit *origins = memo(originsPage, "Memo2", QRect(0, 0, 973, 611));
+    origins->setPlainText(resourceText(u":/limit/origins.txt"_s));
+    originsLayout->addWidget(origins);
 
     QWidget *aboutPage = page(m_pages, "TabSheet2", u"关于"_s);
     auto *site = new QLabel(u"发布者网站 www.example.com"_s, aboutPage);

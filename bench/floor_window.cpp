@@ -1,0 +1,65 @@
+// The floor of start-up and memory: the least a window showing the clock can be. A bare window
+// of the same size with the same clock picture scaled to the same 606 x 609 pixels and one
+// label with the time text; no theme, no fonts of its own, no pages. Plain Qt, nothing of the
+// program's code.
+
+#include "Harness.h"
+
+#include <QImage>
+#include <QLabel>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class FloorWindow final : public Bench::Side
+{
+public:
+    FloorWindow()
+    {
+        m_window.setFixedSize(981, 698);
+        auto *picture = new QLabel(&m_window);
+        picture->setGeometry(3, 25, 606, 609);
+        // Decoded, scaled smoothly for the screen and dropped: only the scaled copy stays.
+        // (A reader told to scale as it decodes holds less at once but takes longer: Qt's
+        // PNG reader scales row by row.)
+        const qreal ratio = m_window.devicePixelRatio();
+        QPixmap scaled = QPixmap::fromImage(
+            QImage(u":/floor/clock.png"_s)
+                .scaled(picture->size() * ratio, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        scaled.setDevicePixelRatio(ratio);
+        picture->setPixmap(scaled);
+        m_time = new QLabel(&m_window);
+        m_time->setGeometry(618, 25, 354, 30);
+        tick(Bench::StartTime());
+    }
+
+    QWidget *window() override { return &m_window; }
+    void stopTimer() override { }
+    void tick(const QDateTime &now) override
+    {
+        m_time->setText(now.toString(u"yyyy年MM月dd日 hh时mm分ss秒"_s));
+    }
+    // The floor has no pages and no list: it is measured at start-up.
+    void select(int) override { }
+    QTabWidget *pages() override { return nullptr; }
+    QWidget *readerPage() override { return nullptr; }
+    QWidget *chartPage() override { return nullptr; }
+    QWidget *chartBox() override { return nullptr; }
+
+private:
+    QWidget m_window;
+    QLabel *m_time = nullptr;
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    // Idle as well, to look at a running floor window from outside.
+    if (argc < 2 || (std::strcmp(argv[1], "startup") != 0 && std::strcmp(argv[1], "idle") != 0)) {
+        std::fprintf(stderr, "usage: %s startup | idle SECONDS\n", argv[0]);
+        return 2;
+    }
+    return Bench::Main(argc, argv, [] { return std::unique_ptr<Bench::Side>(new FloorWindow); });
+}
