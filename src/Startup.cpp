@@ -4,6 +4,7 @@
 #include "ContentStore.h"
 #include "Definitions.h"
 #include "EndRequests.h"
+#include "FileIcon.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "StyleManager.h"
@@ -22,13 +23,13 @@ namespace {
 
 QIcon windowIcon()
 {
-    QIcon icon;
-    // Added by name, so each size is only decoded when a desktop asks for it.
+    // Each size is decoded only when a desktop asks for it.
+    QList<Platform::IconFile> files;
     for (const int size : Identity::IconSizes) {
-        icon.addFile(Content::itemPath(Content::iconItemName(size), Content::ItemType::Layout),
-            QSize(size, size));
+        files.append({ QSize(size, size),
+            Content::itemPath(Content::iconItemName(size), Content::ItemType::Layout) });
     }
-    return icon;
+    return Platform::iconFromFiles(std::move(files));
 }
 
 } // namespace

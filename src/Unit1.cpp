@@ -17,7 +17,6 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QResource>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextBlock>
@@ -35,17 +34,6 @@ namespace {
 
 constexpr int TickMilliseconds = 1000;
 constexpr int StatusBarHeight = 19;
-
-// The bytes of a carried layout item. Stored uncompressed in the program itself, they are
-// used where they lie instead of being copied.
-QByteArray layoutItemBytes(QStringView name)
-{
-    const QResource item(Content::itemPath(name, Content::ItemType::Layout));
-    if (item.isValid() && item.compressionAlgorithm() == QResource::NoCompression)
-        return QByteArray::fromRawData(
-            reinterpret_cast<const char *>(item.data()), qsizetype(item.size()));
-    return Content::readItem(name, Content::ItemType::Layout);
-}
 
 // The relative luminance of a colour, as WCAG 2 defines it.
 double relativeLuminance(const QColor &colour)
@@ -139,7 +127,8 @@ void TForm1::loadLayoutContent()
     Memo1->setPalette(clockPalette);
 
     // Only the compressed picture is kept: the box decodes it for each size it is shown at.
-    Image2->setImageData(layoutItemBytes(Content::LayoutItem::ClockPicture), "PNG");
+    Image2->setImageData(
+        Content::itemBytes(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG");
     ListBox1->addItems(Period::ListCaptions());
     // What the pages not shown hold is there from the start, to be read at once (by assistive
     // technology too); laying it out waits until a page is first shown, as that loads every

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QResource>
 
 #include <algorithm>
 #include <utility>
@@ -100,6 +101,16 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type)
     if (!item->open(QIODevice::ReadOnly))
         throw ItemNotFound(name);
     return item;
+}
+
+QByteArray itemBytes(QStringView name, ItemType type)
+{
+    const QResource item(itemPath(name, type));
+    if (item.isValid() && item.compressionAlgorithm() == QResource::NoCompression) {
+        return QByteArray::fromRawData(
+            reinterpret_cast<const char *>(item.data()), qsizetype(item.size()));
+    }
+    return readItem(name, type);
 }
 
 QByteArray readItem(QStringView name, ItemType type)

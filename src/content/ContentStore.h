@@ -44,6 +44,11 @@ std::unique_ptr<QIODevice> OpenItem(QStringView name, ItemType type = ItemType::
 /// needed (icons, say). Throws ItemNotFound like OpenItem().
 QString itemPath(QStringView name, ItemType type = ItemType::Data);
 
+/// The whole content of item \a name without a copy, where the program carries it uncompressed;
+/// a copy otherwise. The bytes stay valid for as long as the program runs. Throws ItemNotFound
+/// like OpenItem().
+QByteArray itemBytes(QStringView name, ItemType type = ItemType::Data);
+
 /// The whole content of item \a name. Throws ItemNotFound like OpenItem().
 QByteArray readItem(QStringView name, ItemType type = ItemType::Data);
 

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <iterator>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -11,15 +12,22 @@ namespace Platform {
 
 namespace {
 
+// The preferred families that are installed, in order of preference, or else the first
+// Simplified-Chinese family the system offers. Only installed families go into the font: Qt
+// looks up every family a font names, each time it makes an engine for it, and a family that is
+// not installed sends it through the system's whole list of substitutes.
 QStringList chineseFamilies()
 {
-    QStringList families { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s };
-    const bool anyInstalled = std::any_of(families.cbegin(), families.cend(),
-        [](const QString &family) { return QFontDatabase::hasFamily(family); });
-    if (!anyInstalled) {
+    const QStringList preferred { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s };
+    // One listing, checked in memory: asking for each family by name costs a lookup per name.
+    const QStringList installed = QFontDatabase::families();
+    QStringList families;
+    std::copy_if(preferred.cbegin(), preferred.cend(), std::back_inserter(families),
+        [&installed](
+            const QString &family) { return installed.contains(family, Qt::CaseInsensitive); });
+    if (families.isEmpty()) {
         const QStringList offered = QFontDatabase::families(QFontDatabase::SimplifiedChinese);
-        if (!offered.isEmpty())
-            families.append(offered.constFirst());
+        families = offered.isEmpty() ? preferred : QStringList { offered.constFirst() };
     }
     return families;
 }

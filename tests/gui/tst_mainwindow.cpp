@@ -1,5 +1,7 @@
 #include "Clock.h"
 #include "ContentStore.h"
+#include "Definitions.h"
+#include "ContentStore.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -53,6 +55,7 @@ private Q_SLOTS:
 
     void startState();
     void fixedSizeAndFlags();
+    void windowIconHasEverySize();
     void pagesInOrder();
     void linksCarryProductAndVersion();
     void linkWithoutBrowserIsShown();
@@ -157,6 +160,24 @@ void TestMainWindow::fixedSizeAndFlags()
     QCOMPARE(m_form->Button2->geometry(), QRect(808, 648, 75, 25));
     QCOMPARE(m_form->Button1->geometry(), QRect(898, 648, 75, 25));
     QCOMPARE(m_form->StatusBar1->geometry(), QRect(0, 679, 981, 19));
+}
+
+void TestMainWindow::windowIconHasEverySize()
+{
+    // The desktops are offered every carried size, each drawn from its own picture.
+    const QIcon icon = m_form->windowIcon();
+    QList<QSize> sizes;
+    for (const int size : Identity::IconSizes)
+        sizes.append(QSize(size, size));
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const int size : { 16, 48, 256 }) {
+        const QImage carried = QImage::fromData(
+            Content::readItem(Content::iconItemName(size), Content::ItemType::Layout), "PNG");
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(carried.format()),
+            carried);
+    }
+    // A size between two pictures comes from the larger one, scaled down once.
+    QCOMPARE(icon.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 40));
 }
 
 void TestMainWindow::pagesInOrder()
