@@ -45,18 +45,24 @@ double relativeLuminance(const QColor &colour)
         + 0.0722 * linear(colour.blueF());
 }
 
-// The clock panel's own red, made for a white panel. On a dark base, as the standard look has
-// on a desktop with a dark palette, pure red reads at under 4:1; there it is lightened just
-// enough to read at 4.5:1, the contrast WCAG asks of text.
+// The clock panel's own red, as near pure red as reads at 4.5:1 on the panel's base, the contrast
+// WCAG asks of text: pure red reads at 4.0:1 on white and under 4:1 on a dark base. On a light
+// base it is darkened just enough, on a dark one lightened.
 QColor clockRed(const QColor &base)
 {
     const double background = relativeLuminance(base);
-    // Dark: light text reads better on it than dark text does.
+    const auto contrast = [background](const QColor &text) {
+        const double foreground = relativeLuminance(text);
+        return (std::max(foreground, background) + 0.05)
+            / (std::min(foreground, background) + 0.05);
+    };
+    // Light text reads better on a dark base, dark text on a light one.
     const bool dark = background < 0.179;
     QColor red(Qt::red);
-    for (int step = 1;
-         dark && step <= 20 && (relativeLuminance(red) + 0.05) / (background + 0.05) < 4.5; ++step)
-        red = QColor::fromRgbF(1.0f, 0.05f * float(step), 0.05f * float(step));
+    for (int step = 1; step <= 40 && contrast(red) < 4.5; ++step) {
+        const float change = 0.025f * float(step);
+        red = dark ? QColor::fromRgbF(1.0f, change, change) : QColor::fromRgbF(1.0f - change, 0, 0);
+    }
     return red;
 }
 
@@ -121,7 +127,7 @@ void TForm1::applyFonts()
 
 void TForm1::loadLayoutContent()
 {
-    // Without the theme, the clock panel shows in its own red.
+    // Without the theme, the clock panel shows in its own red, readable on its base.
     QPalette clockPalette = Memo1->palette();
     clockPalette.setColor(QPalette::Text, clockRed(clockPalette.color(QPalette::Base)));
     Memo1->setPalette(clockPalette);

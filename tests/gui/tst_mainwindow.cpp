@@ -1,7 +1,6 @@
 #include "Clock.h"
 #include "ContentStore.h"
 #include "Definitions.h"
-#include "ContentStore.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -30,6 +29,16 @@
 #include <memory>
 
 using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The clock panel's own red: a red hue, well saturated (its shade depends on the panel's base).
+bool isClockRed(const QColor &colour)
+{
+    return (colour.hslHue() <= 10 || colour.hslHue() >= 350) && colour.hslSaturation() >= 200;
+}
+
+} // namespace
 
 // Receives the links the window hands to the desktop, instead of a browser.
 class LinkCatcher : public QObject
@@ -267,14 +276,14 @@ void TestMainWindow::themeRulesColours()
     // Without the theme the clock panel shows in red.
     Platform::StyleManager::resetToStandardLook();
     makeForm();
-    QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(isClockRed(m_form->Memo1->palette().color(QPalette::Text)));
 
     QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
     QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
     QVERIFY(!Platform::MessageBox::takeLastShown());
     m_form->Memo1->ensurePolished();
     const QColor text = m_form->Memo1->palette().color(QPalette::Text);
-    QVERIFY2(text != QColor(Qt::red), qPrintable(text.name()));
+    QVERIFY2(!isClockRed(text), qPrintable(text.name()));
     QCOMPARE(text, m_form->Memotxt->palette().color(QPalette::Text));
     // The theme brings colours, not fonts: the panels keep their sizes under it, also in a
     // window created after the theme was applied.
@@ -303,7 +312,7 @@ void TestMainWindow::missingThemeKeepsStandardLook()
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Close));
     QVERIFY(qApp->styleSheet().isEmpty());
-    QCOMPARE(m_form->Memo1->palette().color(QPalette::Text), QColor(Qt::red));
+    QVERIFY(isClockRed(m_form->Memo1->palette().color(QPalette::Text)));
 
     // Asked quietly, nothing is shown.
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s, Startup::MissingTheme::Quiet));

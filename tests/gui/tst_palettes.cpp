@@ -198,6 +198,7 @@ private Q_SLOTS:
     void themedStatesAreReadable();
     void themeTakesNoColourFromTheDesktop_data();
     void themeTakesNoColourFromTheDesktop();
+    void standardLookFollowsTheDesktop_data();
     void standardLookFollowsTheDesktop();
 
 private:
@@ -490,11 +491,19 @@ void TestPalettes::themeTakesNoColourFromTheDesktop()
                        .arg(differing.bottom())));
 }
 
+void TestPalettes::standardLookFollowsTheDesktop_data()
+{
+    QTest::addColumn<QPalette>("desktop");
+    QTest::newRow("dark desktop") << darkDesktopPalette();
+    QTest::newRow("light desktop") << QApplication::style()->standardPalette();
+}
+
 // Without the theme the window takes the desktop's colours, as Qt gives them; only the clock
-// panel keeps a colour of its own, its red, which must read on the desktop's dark base too.
+// panel keeps a colour of its own, its red, which must read on the desktop's base, light or dark.
 void TestPalettes::standardLookFollowsTheDesktop()
 {
-    const QPalette dark = darkDesktopPalette();
+    QFETCH(QPalette, desktop);
+    const QPalette dark = desktop;
     makeForm(dark, Startup::Look::Standard);
     QCOMPARE(m_form->palette().color(QPalette::Window), dark.color(QPalette::Window));
     QCOMPARE(m_form->Memotxt->palette().color(QPalette::Base), dark.color(QPalette::Base));
