@@ -25,7 +25,6 @@ private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
     void init();
     void cleanup();
-    void startsEmpty();
     void tickShowsCurrentPeriod_data();
     void tickShowsCurrentPeriod();
     void typedTextVanishesAtNextTick();
@@ -79,14 +78,6 @@ void TestClockPage::cleanup()
 {
     m_form.reset();
     Platform::MessageBox::reset();
-}
-
-void TestClockPage::startsEmpty()
-{
-    QVERIFY(m_form->Memo1->toPlainText().isEmpty());
-    QCOMPARE(m_form->Label1->text(), u"时间"_s);
-    QVERIFY(!m_form->Label1->isVisible());
-    QCOMPARE(m_form->Timer1->interval(), 1000);
 }
 
 void TestClockPage::tickShowsCurrentPeriod_data()

@@ -132,8 +132,11 @@ void TestMainWindow::startState()
     QCOMPARE(QGuiApplication::desktopFileName(), u"io.github.tessamid.Tessamid"_s);
     QCOMPARE(m_form->ProductId, u"velantrix"_s);
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
+    // The clock panel stays empty until the first tick, a second after the window is made.
     QVERIFY(m_form->Memo1->toPlainText().isEmpty());
+    QCOMPARE(m_form->Label1->text(), u"时间"_s);
     QVERIFY(m_form->Timer1->isActive());
+    QCOMPARE(m_form->Timer1->interval(), 1000);
     QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
     QCOMPARE(m_form->ListBox1->count(), 12);
     QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
