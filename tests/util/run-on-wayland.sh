@@ -69,6 +69,11 @@ export XDG_RUNTIME_DIR="$runtime" WAYLAND_DISPLAY="$socket" QT_QPA_PLATFORM=wayl
 # a keyboard. The tests send their keys to the controls themselves, so they use the compose
 # input context, which Qt uses on X11 when no input method runs.
 export QT_IM_MODULE=compose
+# In a sanitizer build: whole stacks for the leaks reported at the end, so that a leak inside the
+# graphics libraries Qt's Wayland plugin loads is known by them (tests/sanitizers/lsan.supp).
+if [ -n "${ASAN_OPTIONS:-}" ]; then
+    export ASAN_OPTIONS="$ASAN_OPTIONS:fast_unwind_on_malloc=0"
+fi
 status=0
 "$@" || status=$?
 if ! kill -0 "$compositor" 2>/dev/null; then
