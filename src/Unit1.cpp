@@ -22,6 +22,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -338,7 +339,7 @@ void TForm1::showClockLines()
         othersHeld = block.text() == lines.at(line);
     }
     if (!othersHeld) {
-        Memo1->setPlainText(lines.join(u'\n'));
+        showAllClockLines(lines);
         return;
     }
     const QString held = document->firstBlock().text();
@@ -352,18 +353,71 @@ void TForm1::showClockLines()
     while (sameAtEnd < held.size() - same && sameAtEnd < wanted.size() - same
         && held.at(held.size() - 1 - sameAtEnd) == wanted.at(wanted.size() - 1 - sameAtEnd))
         ++sameAtEnd;
+
+    // Where on the panel the changed characters stand, before and after: a cursor's rectangle
+    // is as tall as its line, and the line is drawn from the left.
+    const auto edgeAt = [this, document](qsizetype position) {
+        QTextCursor at(document);
+        at.setPosition(int(position));
+        return Memo1->cursorRect(at);
+    };
+    const QRect startBefore = edgeAt(same);
+    const int endBefore = edgeAt(held.size() - sameAtEnd).left();
+    const int lineEndBefore = edgeAt(held.size()).left();
+    const int linesBefore = document->firstBlock().layout()->lineCount();
+
     // As setPlainText() does: the tick's change is nothing the user could undo.
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    QTextCursor change(document);
-    // One edit, reported once; inside it the cursor asks nothing of the layout.
-    change.beginEditBlock();
-    change.setPosition(int(same));
-    change.setPosition(int(held.size() - sameAtEnd), QTextCursor::KeepAnchor);
-    change.insertText(wanted.mid(same, wanted.size() - same - sameAtEnd));
-    change.endEditBlock();
+    {
+        // The panel would repaint the whole line; it is told below what changed on it. The
+        // document still reports the change to the panel's editing and to assistive technology.
+        const QSignalBlocker quietLayout(document->documentLayout());
+        QTextCursor change(document);
+        // One edit, reported once; inside it the cursor asks nothing of the layout.
+        change.beginEditBlock();
+        change.setPosition(int(same));
+        change.setPosition(int(held.size() - sameAtEnd), QTextCursor::KeepAnchor);
+        change.insertText(wanted.mid(same, wanted.size() - same - sameAtEnd));
+        change.endEditBlock();
+    }
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
+
+    const QRect startAfter = edgeAt(same);
+    if (startAfter != startBefore || document->firstBlock().layout()->lineCount() != linesBefore) {
+        // The time line took more or fewer lines: the panel lays out and paints it all again.
+        showAllClockLines(lines);
+        return;
+    }
+    QRect changed;
+    if (linesBefore == 1) {
+        // When the rest of the line kept its place, only the changed characters are painted
+        // again; otherwise everything from them to the end of the longer line. A few pixels
+        // either side take in the glyphs' overhang and smoothing.
+        const int endAfter = edgeAt(wanted.size() - sameAtEnd).left();
+        const int right = endAfter == endBefore
+            ? endAfter
+            : std::max(lineEndBefore, edgeAt(wanted.size()).left());
+        const int overhang = std::max(2, startAfter.height() / 8);
+        changed
+            = QRect(QPoint(startAfter.left(), startAfter.top()), QPoint(right, startAfter.bottom()))
+                  .adjusted(-overhang, -1, overhang, 1);
+    } else {
+        // A time line wrapped in a narrow panel: from the changed line to the end of the text.
+        changed = QRect(QPoint(0, startAfter.top() - 1),
+            QPoint(Memo1->viewport()->width(), edgeAt(wanted.size()).bottom() + 1));
+    }
+    Memo1->viewport()->update(changed);
+}
+
+void TForm1::showAllClockLines(const QStringList &lines)
+{
+    Memo1->setPlainText(lines.join(u'\n'));
+    // The panel's lines are drawn again every second; kept shaped, they are not shaped again
+    // for each drawing.
+    for (QTextBlock block = Memo1->document()->firstBlock(); block.isValid(); block = block.next())
+        block.layout()->setCacheEnabled(true);
 }
 
 void TForm1::closeEvent(QCloseEvent *event)

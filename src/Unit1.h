@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -74,6 +75,7 @@ private:
     void fillClockPanelBackground();
     bool clockPanelSeen() const;
     void showClockLines();
+    void showAllClockLines(const QStringList &lines);
     void connectHandlers();
     void showReadRow();
     void openLink(const QUrl &link);

@@ -8,9 +8,11 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <memory>
@@ -37,6 +39,8 @@ private Q_SLOTS:
     void timerKeepsSelectionAndClearsTypedText();
     void timerCrossesThePeriodBoundary();
     void tickChangesOnlyTheTimeLine();
+    void tickLeavesTheScreenAsDrawnAnew_data();
+    void tickLeavesTheScreenAsDrawnAnew();
     void hiddenPanelCatchesUpWhenShown_data();
     void hiddenPanelCatchesUpWhenShown();
     void otherPagesReadyBeforeTheyShow();
@@ -315,6 +319,10 @@ void TestClockPage::tickChangesOnlyTheTimeLine()
                        .arg(paints.painted.boundingRect().top())
                        .arg(timeLine.height())
                        .arg(timeLine.top())));
+    // Of that line, only about the changed digit: far less than the line.
+    QVERIFY2(paints.painted.boundingRect().width() < viewport->width() / 4,
+        qPrintable(u"painted %1 of %2 px across"_s.arg(paints.painted.boundingRect().width())
+                       .arg(viewport->width())));
     QVERIFY(panelPaints.painted.isEmpty());
     QVERIFY(pagePaints.painted.isEmpty());
 
@@ -326,6 +334,76 @@ void TestClockPage::tickChangesOnlyTheTimeLine()
         for (const TextChange &change : std::as_const(changes))
             QVERIFY(change.position + change.removed <= timeText.size());
         QCOMPARE(panelLines(), expectedLines());
+    }
+}
+
+void TestClockPage::tickLeavesTheScreenAsDrawnAnew_data()
+{
+    QTest::addColumn<QList<QDateTime>>("times");
+    QTest::addColumn<int>("selectedFrom"); // a selection on the time line from here, or -1
+    QTest::addColumn<int>("panelWidth"); // or 0 for the panel as laid out
+    const auto times = [](QDate day, std::initializer_list<QTime> list) {
+        QList<QDateTime> result;
+        for (const QTime time : list)
+            result.append(QDateTime(day, time));
+        return result;
+    };
+    const QDate day(2014, 1, 25);
+    QTest::newRow("seconds") << times(
+        day, { QTime(14, 24, 24), QTime(14, 24, 25), QTime(14, 24, 30) })
+                             << -1 << 0;
+    QTest::newRow("1 to 0 and back")
+        << times(day, { QTime(14, 24, 30), QTime(14, 24, 31), QTime(14, 11, 11), QTime(14, 10, 0) })
+        << -1 << 0;
+    QTest::newRow("minute and hour")
+        << times(day, { QTime(14, 24, 59), QTime(14, 25, 0), QTime(14, 59, 59), QTime(15, 0, 0) })
+        << -1 << 0;
+    QTest::newRow("selection over the seconds")
+        << times(day, { QTime(14, 24, 24), QTime(14, 24, 25), QTime(14, 25, 0) }) << 14 << 0;
+    // Within one period into a year of five digits: the rest of the line moves along.
+    QTest::newRow("a longer line")
+        << (times(QDate(9999, 12, 31), { QTime(23, 59, 58), QTime(23, 59, 59) })
+               << times(QDate(10000, 1, 1), { QTime(0, 0, 0) }))
+        << -1 << 0; // A panel too narrow for the time line: the line wraps, and the change may move
+                    // its break.
+    QTest::newRow("a wrapped line")
+        << times(day, { QTime(14, 24, 24), QTime(14, 24, 59), QTime(14, 25, 0) }) << -1 << 150;
+}
+
+void TestClockPage::tickLeavesTheScreenAsDrawnAnew()
+{
+    QFETCH(const QList<QDateTime>, times);
+    QFETCH(int, selectedFrom);
+    QFETCH(int, panelWidth);
+    // A tick paints again only the part of the panel that changed: what it leaves on the screen
+    // must be what painting the whole panel again gives.
+    if (panelWidth > 0)
+        m_form->Memo1->resize(panelWidth, m_form->Memo1->height());
+    m_form->Timer1Timer();
+    QCOMPARE(m_form->Memo1->document()->firstBlock().layout()->lineCount() > 1, panelWidth > 0);
+    if (selectedFrom >= 0) {
+        QTextCursor cursor(m_form->Memo1->document());
+        cursor.setPosition(selectedFrom);
+        cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        m_form->Memo1->setTextCursor(cursor);
+    }
+    QWidget *const viewport = m_form->Memo1->viewport();
+    QCoreApplication::sendPostedEvents();
+    const auto onScreen = [this, viewport] {
+        const QPoint at = viewport->mapTo(m_form.get(), QPoint());
+        return m_form->screen()
+            ->grabWindow(m_form->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    if (onScreen().isNull())
+        QSKIP("the platform gives no way to read the window's pixels back (Wayland)");
+    for (const QDateTime &time : times) {
+        tickAt(time);
+        QCoreApplication::sendPostedEvents();
+        const QImage afterTick = onScreen();
+        viewport->repaint();
+        QCOMPARE(afterTick, onScreen());
     }
 }
 
