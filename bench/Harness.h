@@ -308,10 +308,17 @@ inline int runIdle(int argc, char **argv, SideFactory makeSide, int seconds)
 
     const double cpuBefore = cpuSeconds();
     const int paintsBefore = watch.paints;
-    QTimer::singleShot(seconds * 1000, &application, &QCoreApplication::quit);
+    // Read before quitting: quitting closes the window, and what closing does is no idling.
+    double cpuIdle = 0;
+    int paintsIdle = 0;
+    QTimer::singleShot(seconds * 1000, &application, [&] {
+        cpuIdle = cpuSeconds() - cpuBefore;
+        paintsIdle = watch.paints - paintsBefore;
+        QCoreApplication::quit();
+    });
     application.exec();
-    result("idle_cpu_ms", (cpuSeconds() - cpuBefore) * 1000);
-    result("idle_paints", watch.paints - paintsBefore);
+    result("idle_cpu_ms", cpuIdle * 1000);
+    result("idle_paints", paintsIdle);
     return 0;
 }
 
