@@ -13,6 +13,7 @@
 #include "PeriodTable.h"
 #include "Startup.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -128,10 +129,7 @@ void TForm1::applyFonts()
 
 void TForm1::loadLayoutContent()
 {
-    // Without the theme, the clock panel shows in its own red, readable on its base.
-    QPalette clockPalette = Memo1->palette();
-    clockPalette.setColor(QPalette::Text, clockRed(clockPalette.color(QPalette::Base)));
-    Memo1->setPalette(clockPalette);
+    showClockRed();
 
     // Only the compressed picture is kept: the box decodes it for each size it is shown at.
     Image2->setImageData(
@@ -155,6 +153,20 @@ void TForm1::loadLayoutContent()
     Memo1->installEventFilter(this);
     Memo1->viewport()->installEventFilter(this);
     fillClockPanelBackground();
+}
+
+void TForm1::showClockRed()
+{
+    // Without the theme, the clock panel shows in its own red, readable on its base; only the
+    // text's colour is its own, the rest follows the desktop, light or dark, and when the
+    // desktop changes between them, the red changes with it. The theme brings its own colours.
+    QPalette clockPalette = Memo1->palette();
+    const QColor red = clockRed(clockPalette.color(QPalette::Base));
+    if (clockPalette.isBrushSet(QPalette::Active, QPalette::Text)
+        && clockPalette.color(QPalette::Text) == red)
+        return;
+    clockPalette.setColor(QPalette::Text, red);
+    Memo1->setPalette(clockPalette);
 }
 
 void TForm1::fillClockPanelBackground()
@@ -203,6 +215,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         m_listPressed = true;
         m_readAtPress = false;
     }
+    // A desktop changing between light and dark while the program runs, in the standard look.
+    if (watched == Memo1 && event->type() == QEvent::PaletteChange && qApp->styleSheet().isEmpty())
+        showClockRed();
     if (watched == Memo1->viewport()) {
         if (event->type() == QEvent::PaletteChange)
             fillClockPanelBackground();

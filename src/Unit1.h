@@ -72,6 +72,7 @@ private:
     void loadLayoutContent();
     void applyFonts();
     void whenFirstShown(QWidget *widget, std::function<void()> action);
+    void showClockRed();
     void fillClockPanelBackground();
     bool clockPanelSeen() const;
     void showClockLines();

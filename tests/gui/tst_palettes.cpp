@@ -460,10 +460,16 @@ void TestPalettes::themeTakesNoColourFromTheDesktop_data()
 void TestPalettes::themeTakesNoColourFromTheDesktop()
 {
     QFETCH(int, page);
-    QImage drawn[2];
-    const QPalette desktops[] = { m_ownPalette, darkDesktopPalette() };
-    for (int i = 0; i < 2; ++i) {
+    // Started on a light desktop, on a dark one, and on a light one that turns dark while the
+    // program runs: the theme draws the same pixels each time.
+    QImage drawn[3];
+    const QPalette desktops[] = { m_ownPalette, darkDesktopPalette(), m_ownPalette };
+    for (int i = 0; i < 3; ++i) {
         makeForm(desktops[i], Startup::Look::Theme);
+        if (i == 2) {
+            QApplication::setPalette(darkDesktopPalette());
+            QApplication::processEvents();
+        }
         if (page < 0) {
             const std::unique_ptr<QMessageBox> box = showErrorBox();
             QVERIFY(box);
@@ -474,28 +480,37 @@ void TestPalettes::themeTakesNoColourFromTheDesktop()
         QApplication::processEvents();
         drawn[i] = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
     }
-    QCOMPARE(drawn[1].size(), drawn[0].size());
-    QRect differing;
-    for (int y = 0; y < drawn[0].height(); ++y) {
-        const auto *a = reinterpret_cast<const QRgb *>(drawn[0].constScanLine(y));
-        const auto *b = reinterpret_cast<const QRgb *>(drawn[1].constScanLine(y));
-        for (int x = 0; x < drawn[0].width(); ++x) {
-            if (a[x] != b[x])
-                differing |= QRect(x, y, 1, 1);
+    for (int i = 1; i < 3; ++i) {
+        QCOMPARE(drawn[i].size(), drawn[0].size());
+        QRect differing;
+        for (int y = 0; y < drawn[0].height(); ++y) {
+            const auto *a = reinterpret_cast<const QRgb *>(drawn[0].constScanLine(y));
+            const auto *b = reinterpret_cast<const QRgb *>(drawn[i].constScanLine(y));
+            for (int x = 0; x < drawn[0].width(); ++x) {
+                if (a[x] != b[x])
+                    differing |= QRect(x, y, 1, 1);
+            }
         }
+        QVERIFY2(differing.isEmpty(),
+            qPrintable(u"%1: the desktop's colours show from (%2, %3) to (%4, %5)"_s
+                           .arg(i == 1 ? u"dark desktop"_s : u"turned dark"_s)
+                           .arg(differing.left())
+                           .arg(differing.top())
+                           .arg(differing.right())
+                           .arg(differing.bottom())));
     }
-    QVERIFY2(differing.isEmpty(),
-        qPrintable(u"the desktop's colours show from (%1, %2) to (%3, %4)"_s.arg(differing.left())
-                       .arg(differing.top())
-                       .arg(differing.right())
-                       .arg(differing.bottom())));
 }
 
 void TestPalettes::standardLookFollowsTheDesktop_data()
 {
     QTest::addColumn<QPalette>("desktop");
-    QTest::newRow("dark desktop") << darkDesktopPalette();
-    QTest::newRow("light desktop") << QApplication::style()->standardPalette();
+    QTest::addColumn<QPalette>("changedTo"); // the desktop's palette while the program runs
+    const QPalette dark = darkDesktopPalette();
+    const QPalette light = QApplication::style()->standardPalette();
+    QTest::newRow("dark desktop") << dark << dark;
+    QTest::newRow("light desktop") << light << light;
+    QTest::newRow("light, then dark") << light << dark;
+    QTest::newRow("dark, then light") << dark << light;
 }
 
 // Without the theme the window takes the desktop's colours, as Qt gives them; only the clock
@@ -503,16 +518,22 @@ void TestPalettes::standardLookFollowsTheDesktop_data()
 void TestPalettes::standardLookFollowsTheDesktop()
 {
     QFETCH(QPalette, desktop);
-    const QPalette dark = desktop;
-    makeForm(dark, Startup::Look::Standard);
-    QCOMPARE(m_form->palette().color(QPalette::Window), dark.color(QPalette::Window));
-    QCOMPARE(m_form->Memotxt->palette().color(QPalette::Base), dark.color(QPalette::Base));
-    QCOMPARE(m_form->Memotxt->palette().color(QPalette::Text), dark.color(QPalette::Text));
+    QFETCH(QPalette, changedTo);
+    makeForm(desktop, Startup::Look::Standard);
+    // The desktop's colour scheme changed while the program runs, as Qt hands it on.
+    if (changedTo != desktop) {
+        QApplication::setPalette(changedTo);
+        QApplication::processEvents();
+    }
+    const QPalette &now = changedTo;
+    QCOMPARE(m_form->palette().color(QPalette::Window), now.color(QPalette::Window));
+    QCOMPARE(m_form->Memotxt->palette().color(QPalette::Base), now.color(QPalette::Base));
+    QCOMPARE(m_form->Memotxt->palette().color(QPalette::Text), now.color(QPalette::Text));
     QCOMPARE(
-        m_form->Button1->palette().color(QPalette::ButtonText), dark.color(QPalette::ButtonText));
+        m_form->Button1->palette().color(QPalette::ButtonText), now.color(QPalette::ButtonText));
 
     const QPalette clock = m_form->Memo1->palette();
-    QCOMPARE(clock.color(QPalette::Base), dark.color(QPalette::Base));
+    QCOMPARE(clock.color(QPalette::Base), now.color(QPalette::Base));
     const QColor red = clock.color(QPalette::Text);
     // Still the clock's red: a red hue, well saturated.
     QVERIFY2(red.hslHue() <= 10 || red.hslHue() >= 350, qPrintable(red.name()));
