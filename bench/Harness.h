@@ -57,6 +57,24 @@ public:
     virtual QWidget *chartBox() = 0;
 };
 
+/// A floor: a window with no pages and no list, so it is measured only at start-up, ticking and
+/// idle. Its clock shows the time text as a plain Qt program writes it.
+class FloorSide : public Side
+{
+public:
+    void select(int) override { }
+    QTabWidget *pages() override { return nullptr; }
+    QWidget *readerPage() override { return nullptr; }
+    QWidget *chartPage() override { return nullptr; }
+    QWidget *chartBox() override { return nullptr; }
+
+protected:
+    static QString timeText(const QDateTime &now)
+    {
+        return now.toString(QStringLiteral("yyyy年MM月dd日 hh时mm分ss秒"));
+    }
+};
+
 /// Makes a side; called once the application object exists, and as part of start-up.
 using SideFactory = std::unique_ptr<Side> (*)();
 

@@ -6,11 +6,9 @@
 
 #include <QLabel>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace {
 
-class FloorClock final : public Bench::Side
+class FloorClock final : public Bench::FloorSide
 {
 public:
     FloorClock()
@@ -26,16 +24,7 @@ public:
 
     QWidget *window() override { return &m_label; }
     void stopTimer() override { m_timer.stop(); }
-    void tick(const QDateTime &now) override
-    {
-        m_label.setText(now.toString(u"yyyy年MM月dd日 hh时mm分ss秒"_s));
-    }
-    // The floor has no pages and no list: it is measured idle and ticking.
-    void select(int) override { }
-    QTabWidget *pages() override { return nullptr; }
-    QWidget *readerPage() override { return nullptr; }
-    QWidget *chartPage() override { return nullptr; }
-    QWidget *chartBox() override { return nullptr; }
+    void tick(const QDateTime &now) override { m_label.setText(timeText(now)); }
 
 private:
     QLabel m_label;

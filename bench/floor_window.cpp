@@ -12,7 +12,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class FloorWindow final : public Bench::Side
+class FloorWindow final : public Bench::FloorSide
 {
 public:
     FloorWindow()
@@ -36,16 +36,7 @@ public:
 
     QWidget *window() override { return &m_window; }
     void stopTimer() override { }
-    void tick(const QDateTime &now) override
-    {
-        m_time->setText(now.toString(u"yyyy年MM月dd日 hh时mm分ss秒"_s));
-    }
-    // The floor has no pages and no list: it is measured at start-up.
-    void select(int) override { }
-    QTabWidget *pages() override { return nullptr; }
-    QWidget *readerPage() override { return nullptr; }
-    QWidget *chartPage() override { return nullptr; }
-    QWidget *chartBox() override { return nullptr; }
+    void tick(const QDateTime &now) override { m_time->setText(timeText(now)); }
 
 private:
     QWidget m_window;

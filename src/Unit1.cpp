@@ -12,8 +12,8 @@
 #include "PeriodReader.h"
 #include "PeriodTable.h"
 #include "Startup.h"
+#include "StyleManager.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -216,7 +216,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event)
         m_readAtPress = false;
     }
     // A desktop changing between light and dark while the program runs, in the standard look.
-    if (watched == Memo1 && event->type() == QEvent::PaletteChange && qApp->styleSheet().isEmpty())
+    if (watched == Memo1 && event->type() == QEvent::PaletteChange
+        && Platform::StyleManager::activeStyleName().isEmpty())
         showClockRed();
     if (watched == Memo1->viewport()) {
         if (event->type() == QEvent::PaletteChange)
@@ -378,7 +379,6 @@ void TForm1::showClockLines()
     };
     const QRect startBefore = edgeAt(same);
     const int endBefore = edgeAt(held.size() - sameAtEnd).left();
-    const int lineEndBefore = edgeAt(held.size()).left();
     const int linesBefore = document->firstBlock().layout()->lineCount();
 
     // As setPlainText() does: the tick's change is nothing the user could undo.
@@ -408,12 +408,13 @@ void TForm1::showClockLines()
     QRect changed;
     if (linesBefore == 1) {
         // When the rest of the line kept its place, only the changed characters are painted
-        // again; otherwise everything from them to the end of the longer line. A few pixels
-        // either side take in the glyphs' overhang and smoothing.
+        // again; otherwise everything from them to the end of the longer line, the rest being
+        // the same characters before and after. A few pixels either side take in the glyphs'
+        // overhang and smoothing.
         const int endAfter = edgeAt(wanted.size() - sameAtEnd).left();
         const int right = endAfter == endBefore
             ? endAfter
-            : std::max(lineEndBefore, edgeAt(wanted.size()).left());
+            : std::max(endBefore, endAfter) + (edgeAt(wanted.size()).left() - endAfter);
         const int overhang = std::max(2, startAfter.height() / 8);
         changed
             = QRect(QPoint(startAfter.left(), startAfter.top()), QPoint(right, startAfter.bottom()))

@@ -31,8 +31,9 @@ void StyleManager::applyStyleSheet(const QString &name, const QString &sheet)
     // Style sheets are drawn most faithfully over Fusion, whatever the desktop's own style.
     if (QApplication::style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(u"Fusion"_s));
-    qApp->setStyleSheet(sheet);
+    // Named first: widgets that ask while the sheet is being applied hear of the new look.
     activeName() = name;
+    qApp->setStyleSheet(sheet);
 }
 
 QString StyleManager::activeStyleName()
@@ -42,12 +43,12 @@ QString StyleManager::activeStyleName()
 
 void StyleManager::resetToStandardLook()
 {
+    activeName().clear();
     if (!qApp->styleSheet().isEmpty())
         qApp->setStyleSheet(QString());
     if (!standardName().isEmpty()
         && QApplication::style()->name().compare(standardName(), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(standardName()));
-    activeName().clear();
 }
 
 } // namespace Platform

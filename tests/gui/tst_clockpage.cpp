@@ -396,8 +396,9 @@ void TestClockPage::tickLeavesTheScreenAsDrawnAnew()
             .toImage()
             .convertToFormat(QImage::Format_RGB32);
     };
-    if (onScreen().isNull())
-        QSKIP("the platform gives no way to read the window's pixels back (Wayland)");
+    if (QGuiApplication::platformName().startsWith(u"wayland"_s))
+        QSKIP("Wayland gives a client no way to read its window's pixels back");
+    QVERIFY(!onScreen().isNull());
     for (const QDateTime &time : times) {
         tickAt(time);
         QCoreApplication::sendPostedEvents();

@@ -300,6 +300,11 @@ void TestMainWindow::themeRulesColours()
     QTRY_VERIFY2(m_form->TabSheet1->height() >= 611 && m_form->TabSheet1->width() >= 973,
         qPrintable(u"%1x%2"_s.arg(m_form->TabSheet1->width()).arg(m_form->TabSheet1->height())));
     QCOMPARE(m_form->size(), QSize(981, 698));
+    // Back to the standard look while the window is open: the panel is red again.
+    Platform::StyleManager::resetToStandardLook();
+    QApplication::processEvents();
+    QVERIFY2(isClockRed(m_form->Memo1->palette().color(QPalette::Text)),
+        qPrintable(m_form->Memo1->palette().color(QPalette::Text).name()));
 }
 
 void TestMainWindow::missingThemeKeepsStandardLook()
