@@ -31,7 +31,11 @@ run_suite normal -DCMAKE_BUILD_TYPE=Debug
 
 # Any sanitizer report ends the test that made it, so it fails the run. Only reports inside
 # third-party libraries are suppressed, each with its reason in its file.
-export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:suppressions=$root/tests/sanitizers/asan.supp"
+# The runtime of GCC 12 takes a block of a library's thread-local storage for one of glibc 2.19
+# whenever the block happens to start 16 bytes into a page, reads a length from before it, and
+# the leak check at exit then dies in its tracer ("Tracer caught signal 11"), at random, after a
+# suite has passed. Not intercepting __tls_get_addr keeps the leak check and drops that guess.
+export ASAN_OPTIONS="abort_on_error=0:halt_on_error=1:detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0:suppressions=$root/tests/sanitizers/asan.supp"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 export LSAN_OPTIONS="suppressions=$root/tests/sanitizers/lsan.supp:print_suppressions=0"
 run_suite sanitize -DCMAKE_BUILD_TYPE=Debug -DTESSAMID_WITH_SANITIZERS=ON

@@ -22,6 +22,9 @@ TEST_PACKAGES=(
     # The window suites on the real X11 platform: a server, a window manager and xprop to see
     # that the manager runs; and on Wayland, under a compositor.
     xvfb openbox x11-utils weston
+    # Each of those runs gets a session bus of its own, on which the accessibility bus is
+    # activated as on a desktop.
+    dbus at-spi2-core
     # The short fuzzing run of the article decoder: clang (its runtime, see ensure_fuzzer).
     clang
 )
