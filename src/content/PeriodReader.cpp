@@ -30,24 +30,34 @@ QImage decodeChart(QByteArrayView bytes)
     return QImage::fromData(bytes, "JPEG");
 }
 
-} // namespace
-
-bool isCarriedChart(QByteArrayView content)
+// Whether \a content is, byte for byte, one of the charts the program carries, or the beginning
+// of one.
+Platform::OwnedFile::Recognised recogniseCarriedChart(QByteArrayView content)
 {
+    using Recognised = Platform::OwnedFile::Recognised;
+    Recognised found = Recognised::No;
     for (int number = 1; number <= Period::PeriodCount; ++number) {
         try {
             const std::unique_ptr<QIODevice> chart = OpenItem(chartItemName(number));
-            if (chart->size() == content.size() && chart->readAll() == content)
-                return true;
+            if (chart->size() < content.size())
+                continue;
+            const QByteArray bytes = chart->read(content.size());
+            if (bytes != content)
+                continue;
+            if (chart->size() == content.size())
+                return Recognised::Whole;
+            found = Recognised::Beginning;
         } catch (const ItemNotFound &) {
             continue;
         }
     }
-    return false;
+    return found;
 }
 
+} // namespace
+
 PeriodReader::PeriodReader(std::optional<QString> directory)
-    : m_chartFile(std::move(directory), u"temp.jpg"_s, isCarriedChart)
+    : m_chartFile(std::move(directory), u"temp.jpg"_s, recogniseCarriedChart)
 { }
 
 std::optional<QString> PeriodReader::TempChartPath() const

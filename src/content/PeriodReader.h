@@ -34,15 +34,12 @@ public:
     /// the reader's own handle; when the file cannot be written it is decoded from the item.
     PeriodReading read(int number);
 
-    /// Removes the chart file the reader wrote, and charts and unfinished chart files left by
-    /// earlier runs; anything else that stands at the name stays.
+    /// Removes the chart file the reader wrote while it still holds that chart, and charts and
+    /// unfinished chart files left by earlier runs; anything else stays.
     void removeChartFile();
 
 private:
     Platform::OwnedFile m_chartFile;
 };
-
-/// Whether \a content is, byte for byte, one of the charts the program carries.
-bool isCarriedChart(QByteArrayView content);
 
 } // namespace Content

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -29,18 +30,11 @@ namespace {
 // A file at the name is only ever read to recognise it; nothing the program writes is larger.
 constexpr qint64 MaxRecognisedSize = 4 * 1024 * 1024;
 
-// The temporary files made on the way to the name: the name, a dot and six letters or digits.
-bool isTemporaryName(const QString &candidate, const QString &fileName)
+// The unfinished files made on the way to the name "NAME": ".NAME.~writing-" and six letters or
+// digits. Hidden, and unlike anything a person names a copy of a file.
+QString unfinishedPrefix(const QString &fileName)
 {
-    if (candidate.size() != fileName.size() + 7 || !candidate.startsWith(fileName)
-        || candidate.at(fileName.size()) != u'.')
-        return false;
-    for (qsizetype i = fileName.size() + 1; i < candidate.size(); ++i) {
-        const QChar c = candidate.at(i);
-        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
+    return u'.' + fileName + u".~writing-"_s;
 }
 
 } // namespace
@@ -89,6 +83,19 @@ timespec startOfProcess()
     return now;
 }
 
+bool isUnfinishedName(const QString &candidate, const QString &fileName)
+{
+    const QString prefix = unfinishedPrefix(fileName);
+    if (candidate.size() != prefix.size() + 6 || !candidate.startsWith(prefix))
+        return false;
+    for (qsizetype i = prefix.size(); i < candidate.size(); ++i) {
+        const QChar c = candidate.at(i);
+        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
+            return false;
+    }
+    return true;
+}
+
 // Set as the program loads, before anything of it runs.
 const timespec processStarted = startOfProcess();
 
@@ -134,17 +141,22 @@ bool sameFile(const struct stat &a, const struct stat &b)
 
 // Opens what stands at \a path for reading if it is a regular file, without following a link
 // and without waiting for a writer if it is a pipe.
-Descriptor openRegularFile(const QByteArray &path, struct stat *status)
+Descriptor openRegularFile(const char *path, struct stat *status)
 {
-    Descriptor fd(::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    Descriptor fd(::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
     if (!fd || ::fstat(fd.get(), status) != 0 || !S_ISREG(status->st_mode))
         return Descriptor();
     return fd;
 }
 
-std::optional<QByteArray> readWhole(int fd, const struct stat &status)
+// The whole content of the open file \a fd, as it is now; none when it is larger than anything
+// the program writes or cannot be read.
+std::optional<QByteArray> readWhole(int fd)
 {
-    if (status.st_size > MaxRecognisedSize)
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || status.st_size > MaxRecognisedSize)
         return std::nullopt;
     QByteArray content(qsizetype(status.st_size), Qt::Uninitialized);
     qsizetype done = 0;
@@ -174,7 +186,7 @@ bool writeWhole(int fd, QByteArrayView bytes)
 }
 
 // Whether a running copy of the program holds the open file \a fd: each copy keeps a shared
-// lock on the file it wrote for as long as the file is its own.
+// lock on the file it writes for as long as the file is its own.
 bool heldByRunningCopy(int fd)
 {
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -184,26 +196,58 @@ bool heldByRunningCopy(int fd)
     return errno == EWOULDBLOCK;
 }
 
-// The file the program wrote last, for removeOwnFile() at exit(): plain storage that no
-// destructor takes away before the handler runs.
+// The file the program wrote last, for the program's last moments when exit() ends it from
+// inside Qt: plain storage that no destructor takes away before the handler runs.
 struct ExitRecord
 {
     char path[4096];
     dev_t device;
     ino_t inode;
+    char *bytes; // what was written, from malloc()
+    size_t size;
     const void *owner;
 };
 ExitRecord exitRecord {};
 
+void forgetExitRecord(const void *owner)
+{
+    if (exitRecord.owner != owner)
+        return;
+    exitRecord.owner = nullptr;
+    std::free(exitRecord.bytes);
+    exitRecord.bytes = nullptr;
+    exitRecord.size = 0;
+}
+
+// Plain system calls only, and no allocation: the program is going, and its objects with it.
 void removeRecordedFileAtExit()
 {
     if (!exitRecord.owner)
         return;
+    const int fd = ::open(exitRecord.path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
     struct stat status
     {
     };
-    if (::lstat(exitRecord.path, &status) == 0 && status.st_dev == exitRecord.device
-        && status.st_ino == exitRecord.inode)
+    bool same = ::fstat(fd, &status) == 0 && status.st_dev == exitRecord.device
+        && status.st_ino == exitRecord.inode && size_t(status.st_size) == exitRecord.size;
+    // The file is removed only while it holds what was written: bytes written into it since
+    // are somebody's.
+    char chunk[4096];
+    for (size_t offset = 0; same && offset < exitRecord.size;) {
+        const ssize_t got = ::pread(fd, chunk, sizeof chunk, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        same = got > 0 && size_t(got) <= exitRecord.size - offset
+            && std::memcmp(chunk, exitRecord.bytes + offset, size_t(got)) == 0;
+        offset += got > 0 ? size_t(got) : 0;
+    }
+    ::close(fd);
+    struct stat standing
+    {
+    };
+    if (same && ::lstat(exitRecord.path, &standing) == 0 && sameFile(standing, status))
         ::unlink(exitRecord.path);
 }
 
@@ -213,10 +257,11 @@ struct OwnedFile::Held
 {
     Descriptor fd;
     struct stat status;
+    QByteArray written;
 };
 
-OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Recogniser isOurs)
-    : m_isOurs(std::move(isOurs))
+OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Recogniser recognise)
+    : m_recognise(std::move(recognise))
 {
     if (folder)
         m_path = QDir(*folder).filePath(fileName);
@@ -226,13 +271,34 @@ OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Rec
 
 OwnedFile::~OwnedFile()
 {
-    if (exitRecord.owner == this)
-        exitRecord.owner = nullptr;
+    forgetExitRecord(this);
 }
 
 std::optional<QString> OwnedFile::path() const
 {
     return m_path;
+}
+
+bool OwnedFile::stillOwn() const
+{
+    if (!m_held)
+        return false;
+    struct stat standing
+    {
+    };
+    if (::lstat(QFile::encodeName(*m_path).constData(), &standing) != 0
+        || !sameFile(standing, m_held->status))
+        return false;
+    // Somebody may have written into the very file (a copy made over it, say): then it holds
+    // their bytes, unless what they wrote is one of the program's own files.
+    const std::optional<QByteArray> content = readWhole(m_held->fd.get());
+    return content && (*content == m_held->written || m_recognise(*content) == Recognised::Whole);
+}
+
+void OwnedFile::letGo()
+{
+    m_held.reset();
+    forgetExitRecord(this);
 }
 
 std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
@@ -247,68 +313,69 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
     };
     if (::lstat(path.constData(), &standing) == 0) {
         const bool own = m_held && sameFile(standing, m_held->status);
+        if (own && !stillOwn()) {
+            // Written into by somebody else: theirs from now on.
+            letGo();
+            return std::nullopt;
+        }
         if (!own) {
             struct stat opened
             {
             };
-            const Descriptor fd = openRegularFile(path, &opened);
+            const Descriptor fd = openRegularFile(path.constData(), &opened);
             const std::optional<QByteArray> content
-                = fd && sameFile(opened, standing) ? readWhole(fd.get(), opened) : std::nullopt;
-            if (!content || !m_isOurs(*content))
+                = fd && sameFile(opened, standing) ? readWhole(fd.get()) : std::nullopt;
+            if (!content || m_recognise(*content) != Recognised::Whole)
                 return std::nullopt;
         }
     } else if (errno != ENOENT) {
         return std::nullopt;
     }
 
-    QByteArray temporary = path + ".XXXXXX";
-    Descriptor fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    const QFileInfo name(*m_path);
+    QByteArray unfinished = QFile::encodeName(
+        name.absoluteDir().filePath(unfinishedPrefix(name.fileName()) + u"XXXXXX"_s));
+    Descriptor fd(::mkostemp(unfinished.data(), O_CLOEXEC));
     if (!fd)
         return std::nullopt;
-    auto discard = [&temporary] { ::unlink(temporary.constData()); };
     struct stat written
     {
     };
-    // A temporary file is private to its owner; the copy is an ordinary file. The shared lock
-    // tells other copies of the program that this one holds the file.
-    if (::fchmod(fd.get(), 0644) != 0 || ::flock(fd.get(), LOCK_SH) != 0
+    // An unfinished file is private to its owner; the copy is an ordinary file. The shared
+    // lock tells other copies of the program that this one holds the file.
+    if (::flock(fd.get(), LOCK_SH) != 0 || ::fchmod(fd.get(), 0644) != 0
         || !writeWhole(fd.get(), bytes) || ::fstat(fd.get(), &written) != 0
-        || ::rename(temporary.constData(), path.constData()) != 0) {
-        discard();
+        || ::rename(unfinished.constData(), path.constData()) != 0) {
+        ::unlink(unfinished.constData());
         return std::nullopt;
     }
-    std::optional<QByteArray> content = readWhole(fd.get(), written);
+    std::optional<QByteArray> content = readWhole(fd.get());
 
-    m_held = std::make_unique<Held>(Held { std::move(fd), written });
+    letGo();
+    m_held = std::make_unique<Held>(Held { std::move(fd), written, bytes.toByteArray() });
     if (path.size() < qsizetype(sizeof exitRecord.path)) {
-        std::memcpy(exitRecord.path, path.constData(), path.size() + 1);
-        exitRecord.device = written.st_dev;
-        exitRecord.inode = written.st_ino;
-        exitRecord.owner = this;
+        if (char *copy
+            = static_cast<char *>(std::malloc(std::max<size_t>(size_t(bytes.size()), 1)))) {
+            std::memcpy(copy, bytes.data(), size_t(bytes.size()));
+            std::memcpy(exitRecord.path, path.constData(), size_t(path.size()) + 1);
+            exitRecord.device = written.st_dev;
+            exitRecord.inode = written.st_ino;
+            exitRecord.bytes = copy;
+            exitRecord.size = size_t(bytes.size());
+            exitRecord.owner = this;
+        }
     }
     return content;
-}
-
-void OwnedFile::removeOwnFile()
-{
-    if (!m_path || !m_held)
-        return;
-    const QByteArray path = QFile::encodeName(*m_path);
-    struct stat standing
-    {
-    };
-    if (::lstat(path.constData(), &standing) == 0 && sameFile(standing, m_held->status))
-        ::unlink(path.constData());
-    m_held.reset();
-    if (exitRecord.owner == this)
-        exitRecord.owner = nullptr;
 }
 
 void OwnedFile::removeLeftovers()
 {
     if (!m_path)
         return;
-    removeOwnFile();
+    const QByteArray path = QFile::encodeName(*m_path);
+    if (stillOwn())
+        ::unlink(path.constData());
+    letGo();
 
     // Removes \a name when it is a regular file that no running copy holds and \a wanted agrees.
     const auto removeIfFree = [](const QByteArray &name, auto wanted) {
@@ -320,7 +387,7 @@ void OwnedFile::removeLeftovers()
         struct stat opened
         {
         };
-        const Descriptor fd = openRegularFile(name, &opened);
+        const Descriptor fd = openRegularFile(name.constData(), &opened);
         if (!fd || !sameFile(opened, standing) || heldByRunningCopy(fd.get())
             || !wanted(fd.get(), opened))
             return;
@@ -332,21 +399,27 @@ void OwnedFile::removeLeftovers()
     };
 
     // A copy left at the name by an earlier run.
-    removeIfFree(QFile::encodeName(*m_path), [this](int fd, const struct stat &status) {
-        const std::optional<QByteArray> content = readWhole(fd, status);
-        return content && m_isOurs(*content);
+    removeIfFree(path, [this](int fd, const struct stat &) {
+        const std::optional<QByteArray> content = readWhole(fd);
+        return content && m_recognise(*content) == Recognised::Whole;
     });
 
-    // Temporary files of copies killed while they wrote.
+    // Unfinished files of copies killed while they wrote: the program's own name, made before
+    // this copy started, holding the beginning of what the program writes.
     const QFileInfo name(*m_path);
     const QDir folder = name.absoluteDir();
     const QStringList entries = folder.entryList(
-        { name.fileName() + u".*"_s }, QDir::Files | QDir::Hidden | QDir::System);
+        { unfinishedPrefix(name.fileName()) + u'*' }, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
-        if (!isTemporaryName(entry, name.fileName()))
+        if (!isUnfinishedName(entry, name.fileName()))
             continue;
-        removeIfFree(QFile::encodeName(folder.filePath(entry)),
-            [](int, const struct stat &status) { return olderThanProcess(status); });
+        removeIfFree(
+            QFile::encodeName(folder.filePath(entry)), [this](int fd, const struct stat &status) {
+                if (!olderThanProcess(status))
+                    return false;
+                const std::optional<QByteArray> content = readWhole(fd);
+                return content && m_recognise(*content) != Recognised::No;
+            });
     }
 }
 
@@ -357,8 +430,8 @@ struct OwnedFile::Held
     QByteArray content;
 };
 
-OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Recogniser isOurs)
-    : m_isOurs(std::move(isOurs))
+OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Recogniser recognise)
+    : m_recognise(std::move(recognise))
 {
     if (folder)
         m_path = QDir(*folder).filePath(fileName);
@@ -371,6 +444,22 @@ std::optional<QString> OwnedFile::path() const
     return m_path;
 }
 
+bool OwnedFile::stillOwn() const
+{
+    if (!m_held)
+        return false;
+    QFile standing(*m_path);
+    if (!standing.open(QIODevice::ReadOnly) || standing.size() > MaxRecognisedSize)
+        return false;
+    const QByteArray content = standing.readAll();
+    return content == m_held->content || m_recognise(content) == Recognised::Whole;
+}
+
+void OwnedFile::letGo()
+{
+    m_held.reset();
+}
+
 std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
 {
     if (!m_path)
@@ -381,10 +470,12 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
             return std::nullopt;
         const QByteArray content = standing.readAll();
         standing.close();
-        if (!(m_held && content == m_held->content) && !m_isOurs(content))
+        if (!(m_held && content == m_held->content) && m_recognise(content) != Recognised::Whole)
             return std::nullopt;
     }
-    QTemporaryFile file(*m_path + u".XXXXXX"_s);
+    const QFileInfo name(*m_path);
+    QTemporaryFile file(
+        name.absoluteDir().filePath(unfinishedPrefix(name.fileName()) + u"XXXXXX"_s));
     if (!file.open() || file.write(bytes.data(), bytes.size()) != bytes.size() || !file.flush()
         || !file.seek(0))
         return std::nullopt;
@@ -398,27 +489,17 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
     return content;
 }
 
-void OwnedFile::removeOwnFile()
-{
-    if (!m_path || !m_held)
-        return;
-    QFile standing(*m_path);
-    if (standing.open(QIODevice::ReadOnly) && standing.readAll() == m_held->content) {
-        standing.close();
-        standing.remove();
-    }
-    m_held.reset();
-}
-
 void OwnedFile::removeLeftovers()
 {
     if (!m_path)
         return;
-    removeOwnFile();
+    if (stillOwn())
+        QFile::remove(*m_path);
+    letGo();
     QFile standing(*m_path);
     // Another running copy keeps its file open, which stops the removal here.
     if (standing.open(QIODevice::ReadOnly) && standing.size() <= MaxRecognisedSize
-        && m_isOurs(standing.readAll())) {
+        && m_recognise(standing.readAll()) == Recognised::Whole) {
         standing.close();
         standing.remove();
     }

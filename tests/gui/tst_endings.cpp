@@ -130,23 +130,25 @@ void TestEndings::signalsEndTheProgram()
 {
     QFETCH(int, signal);
     // The program in a folder of its own, with a chart left there by an earlier run that was
-    // killed, the unfinished file of one killed while writing, and a file of the user's.
+    // killed, the unfinished file of one killed while writing, and files of the user's, named
+    // as people name their copies.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString program = folder.filePath(u"tessamid"_s);
     QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
     const QString leftover = folder.filePath(u"temp.jpg"_s);
     QVERIFY(writeFile(leftover, Content::readItem(u"JpgImage_4"_s)));
-    const QString unfinished = folder.filePath(u"temp.jpg.Qx81Lm"_s);
-    QVERIFY(writeFile(unfinished, "\xFF\xD8"));
+    const QString unfinished = folder.filePath(u".temp.jpg.~writing-Qx81Lm"_s);
+    QVERIFY(writeFile(unfinished, Content::readItem(u"JpgImage_9"_s).first(500)));
     {
         QFile file(unfinished);
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.setFileTime(
             QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     }
-    const QString notes = folder.filePath(u"notes.txt"_s);
-    QVERIFY(writeFile(notes, "mine\n"));
+    const QStringList mine { u"notes.txt"_s, u"temp.jpg.backup"_s, u"temp.jpg.201401"_s };
+    for (const QString &name : mine)
+        QVERIFY(writeFile(folder.filePath(name), "mine\n"));
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -163,7 +165,8 @@ void TestEndings::signalsEndTheProgram()
     QCOMPARE(process.exitCode(), 0);
     QVERIFY(!QFileInfo::exists(leftover));
     QVERIFY(!QFileInfo::exists(unfinished));
-    QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
+    for (const QString &name : mine)
+        QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
 }
 
 void TestEndings::programNamesItselfToTheCompositor()

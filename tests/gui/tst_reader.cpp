@@ -15,6 +15,8 @@
 
 #include <memory>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -25,6 +27,20 @@ using WindowTesting::writeFile;
 
 // What a test puts at the chart file's name before a selection.
 enum class Standing { Nothing, OtherChart, UserFile, Folder, Link, Pipe };
+
+// What a test puts beside the program, or makes of its chart file, before the window closes.
+enum class Beside {
+    OwnFile,
+    KilledCopysUnfinished,
+    KilledCopysEmptyUnfinished,
+    RunningCopysUnfinished,
+    NewUnfinished,
+    UserBytesInOurPattern,
+    UserFile,
+    UserCopyOfChart,
+    UserBytesInOurFile,
+    ChartInOurFile,
+};
 
 // The period reader, driven through the real window: what the list shows, what lands in the
 // chart file, and how every failure leaves the window.
@@ -46,7 +62,8 @@ private Q_SLOTS:
     void programFolders_data();
     void programFolders();
     void twoCopiesInOneFolder();
-    void unfinishedFilesOfKilledCopies();
+    void whatStandsBesideAtClose_data();
+    void whatStandsBesideAtClose();
     void faultyItems_data();
     void faultyItems();
     void failedFirstSelectionChoosesNothing();
@@ -189,6 +206,7 @@ QImage carriedChart(int number)
 } // namespace
 
 Q_DECLARE_METATYPE(Standing)
+Q_DECLARE_METATYPE(Beside)
 
 void TestReader::whatStandsAtTheChartFile_data()
 {
@@ -313,28 +331,110 @@ void TestReader::twoCopiesInOneFolder()
     QVERIFY(!QFileInfo::exists(chartFile));
 }
 
-void TestReader::unfinishedFilesOfKilledCopies()
+void TestReader::whatStandsBesideAtClose_data()
 {
-    // A copy killed between writing and renaming leaves its temporary file behind.
+    QTest::addColumn<Beside>("beside");
+    QTest::addColumn<QString>("name"); // of the file the row is about
+    QTest::addColumn<bool>("left"); // by the close, as it was made; otherwise gone
+    const QString unfinished = u".temp.jpg.~writing-Ab12Cd"_s;
+    QTest::newRow("our chart file") << Beside::OwnFile << u"temp.jpg"_s << false;
+    QTest::newRow("unfinished by a copy killed yesterday")
+        << Beside::KilledCopysUnfinished << unfinished << false;
+    QTest::newRow("unfinished by a copy killed before writing")
+        << Beside::KilledCopysEmptyUnfinished << unfinished << false;
+    QTest::newRow("unfinished by a copy that runs")
+        << Beside::RunningCopysUnfinished << unfinished << true;
+    QTest::newRow("unfinished since this copy started")
+        << Beside::NewUnfinished << unfinished << true;
+    QTest::newRow("our name pattern, a user's content")
+        << Beside::UserBytesInOurPattern << unfinished << true;
+    QTest::newRow("a user's temp.jpg.backup") << Beside::UserFile << u"temp.jpg.backup"_s << true;
+    QTest::newRow("a user's temp.jpg.201401") << Beside::UserFile << u"temp.jpg.201401"_s << true;
+    QTest::newRow("a user's temp.jpg.edited") << Beside::UserFile << u"temp.jpg.edited"_s << true;
+    QTest::newRow("a user's copy of a chart as temp.jpg.backup")
+        << Beside::UserCopyOfChart << u"temp.jpg.backup"_s << true;
+    QTest::newRow("a user's bytes written into our file")
+        << Beside::UserBytesInOurFile << u"temp.jpg"_s << true;
+    QTest::newRow("a chart written into our file")
+        << Beside::ChartInOurFile << u"temp.jpg"_s << false;
+}
+
+void TestReader::whatStandsBesideAtClose()
+{
+    QFETCH(Beside, beside);
+    QFETCH(QString, name);
+    QFETCH(bool, left);
     const QDir folder(m_dir->path());
-    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-1);
-    const auto make = [&](const QString &name, bool old) {
-        QFile file(folder.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("\xFF\xD8 half a chart");
-        QVERIFY(file.flush());
-        if (old)
-            QVERIFY(file.setFileTime(longAgo, QFileDevice::FileModificationTime));
+    const QString path = folder.filePath(name);
+    const QByteArray chart = Content::readItem(u"JpgImage_3"_s);
+    const QByteArray mine = "\xFF\xD8\xFF\xE0 my photo, not a chart";
+    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
+    const auto make = [&](const QByteArray &bytes, bool old) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
+            && (!old || file.setFileTime(yesterday, QFileDevice::FileModificationTime));
     };
-    make(u"temp.jpg.Ab12Cd"_s, true); // left by a copy killed yesterday
-    make(u"temp.jpg.Ef34Gh"_s, false); // being written by a copy that runs now
-    make(u"temp.jpg.notes"_s, true); // not a name the program makes
-    make(u"temp.jpg.bak"_s, true);
+    // A copy of the program that runs keeps a shared lock on the file it writes.
+    int runningCopy = -1;
+    QByteArray expected;
+    switch (beside) {
+    case Beside::OwnFile:
+        select(3);
+        break;
+    case Beside::KilledCopysUnfinished:
+        expected = chart.first(chart.size() / 2);
+        QVERIFY(make(expected, true));
+        break;
+    case Beside::KilledCopysEmptyUnfinished:
+        QVERIFY(make({}, true));
+        break;
+    case Beside::RunningCopysUnfinished:
+        expected = chart.first(100);
+        QVERIFY(make(expected, true));
+        runningCopy = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(runningCopy >= 0 && ::flock(runningCopy, LOCK_SH) == 0);
+        break;
+    case Beside::NewUnfinished:
+        QTest::qWait(20); // made after the window's copy of the program started
+        expected = chart.first(100);
+        QVERIFY(make(expected, false));
+        break;
+    case Beside::UserBytesInOurPattern:
+    case Beside::UserFile:
+        expected = mine;
+        QVERIFY(make(expected, true));
+        break;
+    case Beside::UserCopyOfChart:
+        expected = chart;
+        QVERIFY(make(expected, true));
+        break;
+    case Beside::UserBytesInOurFile:
+    case Beside::ChartInOurFile:
+        select(6);
+        // Written into the very file the program made, as cp does: the same file, new bytes.
+        expected = beside == Beside::ChartInOurFile ? chart : mine;
+        QVERIFY(writeFile(path, expected));
+        // A later selection does not overwrite a user's bytes; it shows its chart from memory.
+        select(8);
+        QCOMPARE(m_form->Image1->image(), carriedChart(8));
+        if (beside == Beside::UserBytesInOurFile)
+            QCOMPARE(fileBytes(path), expected);
+        else
+            expected = Content::readItem(u"JpgImage_8"_s);
+        break;
+    }
 
     m_form->close();
-    QStringList left = folder.entryList(QDir::Files | QDir::Hidden);
-    left.sort();
-    QCOMPARE(left, (QStringList { u"temp.jpg.Ef34Gh"_s, u"temp.jpg.bak"_s, u"temp.jpg.notes"_s }));
+    if (runningCopy >= 0)
+        ::close(runningCopy);
+    if (left)
+        QCOMPARE(fileBytes(path), expected);
+    else
+        QVERIFY2(!QFileInfo::exists(path), qPrintable(name));
+    // The close leaves nothing else either.
+    const QStringList entries
+        = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, left ? QStringList { name } : QStringList {});
 }
 
 void TestReader::faultyItems_data()
