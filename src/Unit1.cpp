@@ -281,12 +281,13 @@ void TForm1::Button3Click()
 
 void TForm1::openLink(const QUrl &link)
 {
-    if (Platform::openLink(link))
-        return;
     // With no browser to take the link, the user can still open it by hand.
-    Platform::MessageBox::show(this, QMessageBox::Critical, Platform::applicationTitle(),
-        u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"_s + link.toString(),
-        QMessageBox::Ok, QMessageBox::Ok);
+    Platform::openLink(link, this, Platform::guarded(this, [this, link] {
+        Platform::MessageBox::show(this, QMessageBox::Critical, Platform::applicationTitle(),
+            u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"_s
+                + link.toString(),
+            QMessageBox::Ok, QMessageBox::Ok);
+    }));
 }
 
 void TForm1::ListBox1Click()

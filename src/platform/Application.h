@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 class QObject;
 class QWidget;
@@ -24,20 +25,25 @@ void showException(std::exception_ptr error, QWidget *parent = nullptr);
 
 /// Wraps an event handler so that no error it lets escape ever reaches Qt's event loop: the
 /// error is shown in the standard error box and the program goes on.
-template<typename Object> auto guarded(Object *object, void (Object::*handler)())
+template<typename Function> auto guarded(QWidget *parent, Function handler)
 {
-    return [object, handler] {
+    return [parent, handler = std::move(handler)] {
         try {
-            (object->*handler)();
+            handler();
         } catch (...) {
             try {
-                showException(std::current_exception(), object);
+                showException(std::current_exception(), parent);
             } catch (...) {
                 // Not even the box could be shown (no memory left for it): nothing remains to
                 // tell the user with, and the event loop must go on.
             }
         }
     };
+}
+
+template<typename Object> auto guarded(Object *object, void (Object::*handler)())
+{
+    return guarded(object, [object, handler] { (object->*handler)(); });
 }
 
 } // namespace Platform

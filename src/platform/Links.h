@@ -3,15 +3,22 @@
 #include <QString>
 #include <QUrl>
 
+#include <functional>
+
+class QObject;
+
 namespace Platform {
 
 /// The web address "http://HOST/?qq=VALUE". The host is fixed by the build and the value is
 /// only ever the query: whatever it holds, it cannot change where the link leads.
 QUrl queryLink(const QString &host, const QString &value);
 
-/// Hands \a url to the desktop, which opens it in the user's default browser. Returns false when
-/// the desktop could not take it (no browser is set up); what a browser then does with the link
-/// is its own affair.
-bool openLink(const QUrl &url);
+/// Hands \a url to the desktop, which opens it in the user's default browser, and returns at
+/// once. When nothing takes the link, \a failed is called: right away when no opener can be
+/// started, or later from the event loop, while \a context lives, when the opener gives up in
+/// its first seconds (xdg-open's exit status, on Linux). An opener still at work after that has
+/// handed the link on; it is not waited for, and it goes on when the program ends. Each call is
+/// a request of its own.
+void openLink(const QUrl &url, QObject *context, std::function<void()> failed);
 
 } // namespace Platform

@@ -1,6 +1,7 @@
 #include "Clock.h"
 #include "ContentStore.h"
 #include "Definitions.h"
+#include "FakeOpener.h"
 #include "Fonts.h"
 #include "MessageBox.h"
 #include "Startup.h"
@@ -10,8 +11,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -40,25 +41,12 @@ bool isClockRed(const QColor &colour)
 
 } // namespace
 
-// Receives the links the window hands to the desktop, instead of a browser.
-class LinkCatcher : public QObject
-{
-    Q_OBJECT
-
-public:
-    QList<QUrl> links;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { links.append(url); }
-};
-
 class TestMainWindow : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase() { QDesktopServices::unsetUrlHandler(u"http"_s); }
     void init();
     void cleanup();
 
@@ -67,7 +55,8 @@ private Q_SLOTS:
     void windowIconHasEverySize();
     void pagesInOrder();
     void linksCarryProductAndVersion();
-    void linkWithoutBrowserIsShown();
+    void linkNobodyOpensIsShown_data();
+    void linkNobodyOpensIsShown();
     void closingDeletesChartFile_data();
     void closingDeletesChartFile();
     void themeRulesColours();
@@ -92,12 +81,13 @@ private:
     Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<TForm1> m_form;
-    LinkCatcher m_catcher;
+    // Takes the links the window hands to the desktop, instead of a browser.
+    FakeOpener m_opener;
 };
 
 void TestMainWindow::initTestCase()
 {
-    QDesktopServices::setUrlHandler(u"http"_s, &m_catcher, "open");
+    QVERIFY(m_opener.isValid());
 }
 
 void TestMainWindow::init()
@@ -114,7 +104,8 @@ void TestMainWindow::cleanup()
 {
     m_form.reset();
     m_dir.reset();
-    m_catcher.links.clear();
+    m_opener.forgetLinks();
+    QVERIFY(m_opener.behave("exit 0"));
     Platform::MessageBox::reset();
 }
 
@@ -207,42 +198,79 @@ void TestMainWindow::pagesInOrder()
 
 void TestMainWindow::linksCarryProductAndVersion()
 {
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QTest::mouseClick(m_form->Button2, Qt::LeftButton);
-    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    // Each click is a request of its own, made once the one before has been taken.
+    for (QPushButton *const button : { m_form->Button2, m_form->Button2, m_form->Button3 }) {
+        const qsizetype taken = m_opener.links().size();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QTRY_COMPARE(m_opener.links().size(), taken + 1);
+    }
     const QList<QUrl> expected {
         QUrl(u"http://www.example.com/?qq=velantrix1.0.20140125"_s),
         QUrl(u"http://www.example.com/?qq=velantrix1.0.20140125"_s),
         QUrl(u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s),
     };
-    QCOMPARE(m_catcher.links, expected);
-    QCOMPARE(m_catcher.links.constLast().toString(),
+    QCOMPARE(m_opener.links(), expected);
+    QCOMPARE(m_opener.links().constLast().toString(),
         u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s);
 
     // The link reads the version from its control each time.
     m_form->Edit_SoftVer->setText(u"2.0"_s);
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-    QCOMPARE(m_catcher.links.constLast().toString(), u"http://tcm.example.org/?qq=velantrix2.0"_s);
+    QTRY_COMPARE(m_opener.links().size(), 4);
+    QCOMPARE(m_opener.links().constLast().toString(), u"http://tcm.example.org/?qq=velantrix2.0"_s);
     // Whatever the value holds, it stays in the query: the link still leads to the same host.
-    m_form->Edit_SoftVer->setText(u"@evil.example/#x"_s);
+    m_form->Edit_SoftVer->setText(u"@evil.example/#x;$(touch x)"_s);
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-    QCOMPARE(m_catcher.links.constLast().host(), u"tcm.example.org"_s);
-    QCOMPARE(m_catcher.links.constLast().path(), u"/"_s);
+    QTRY_COMPARE(m_opener.links().size(), 5);
+    QCOMPARE(m_opener.links().constLast().host(), u"tcm.example.org"_s);
+    QCOMPARE(m_opener.links().constLast().path(), u"/"_s);
+    QVERIFY(!Platform::MessageBox::takeLastShown());
 }
 
-void TestMainWindow::linkWithoutBrowserIsShown()
+void TestMainWindow::linkNobodyOpensIsShown_data()
 {
-    // Nothing on this platform takes links: the user is told, and given the address.
-    QDesktopServices::unsetUrlHandler(u"http"_s);
+    QTest::addColumn<QByteArray>("opener"); // what xdg-open does; empty: there is none
+    QTest::addColumn<bool>("shown"); // the box that gives the address
+    QTest::newRow("opened") << QByteArray("exit 0") << false;
+    QTest::newRow("no program for links (3)") << QByteArray("exit 3") << true;
+    QTest::newRow("no browser started (4)") << QByteArray("exit 4") << true;
+    QTest::newRow("killed") << QByteArray("kill -KILL $$") << true;
+    QTest::newRow("gives up after a while") << QByteArray("sleep 1; exit 3") << true;
+    QTest::newRow("handed on, ends later") << QByteArray("sleep 7; exit 3") << false;
+    QTest::newRow("no opener at all") << QByteArray() << true;
+}
+
+void TestMainWindow::linkNobodyOpensIsShown()
+{
+    QFETCH(QByteArray, opener);
+    QFETCH(bool, shown);
+    const QByteArray path = qgetenv("PATH");
+    if (opener.isEmpty()) // only the suite's own folders: no xdg-open and no browser
+        qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()));
+    QVERIFY(m_opener.behave(opener));
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    QElapsedTimer clicked;
+    clicked.start();
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-    QDesktopServices::setUrlHandler(u"http"_s, &m_catcher, "open");
-    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
-    QVERIFY(box);
-    QCOMPARE(box->icon, QMessageBox::Critical);
-    QCOMPARE(box->title, u"Quorvane"_s);
-    QVERIFY2(box->text.endsWith(u"\n\nhttp://tcm.example.org/?qq=velantrix1.0.20140125"_s),
-        qPrintable(box->text));
+    qputenv("PATH", path);
+    // The window goes on while the opener works: the click is over long before the opener.
+    QVERIFY2(clicked.elapsed() < 900, qPrintable(QString::number(clicked.elapsed())));
+
+    std::optional<Platform::MessageBox::Shown> box;
+    if (shown) {
+        QVERIFY(QTest::qWaitFor(
+            [&box] { return (box = Platform::MessageBox::takeLastShown()).has_value(); }, 10000));
+        QCOMPARE(box->icon, QMessageBox::Critical);
+        QCOMPARE(box->title, u"Quorvane"_s);
+        QVERIFY2(box->text.endsWith(u"\n\nhttp://tcm.example.org/?qq=velantrix1.0.20140125"_s),
+            qPrintable(box->text));
+    } else {
+        // Past the time an opener has to say that nothing took the link.
+        QTest::qWait(opener.startsWith("sleep") ? 9000 : 1000);
+        QVERIFY(!Platform::MessageBox::takeLastShown());
+    }
+    if (!opener.isEmpty())
+        QCOMPARE(m_opener.links().size(), 1);
     QVERIFY(m_form->isVisible());
 }
 
@@ -429,12 +457,12 @@ void TestMainWindow::keysActivateTheFocusedButton()
     if (target == m_form->Button1) {
         QTRY_VERIFY(!m_form->isVisible());
         QVERIFY(!QFileInfo::exists(chartFile));
-        QVERIFY(m_catcher.links.isEmpty());
+        QVERIFY(m_opener.links().isEmpty());
     } else {
         const QString host
             = target == m_form->Button2 ? u"www.example.com"_s : u"tcm.example.org"_s;
-        QCOMPARE(m_catcher.links.size(), 1);
-        QCOMPARE(m_catcher.links.constFirst().host(), host);
+        QTRY_COMPARE(m_opener.links().size(), 1);
+        QCOMPARE(m_opener.links().constFirst().host(), host);
         QVERIFY(m_form->isVisible());
     }
 }
