@@ -14,7 +14,11 @@ int main(int argc, char *argv[])
     int qtArgc = argc > 0 ? 1 : 0;
     QApplication application(qtArgc, argv);
 
+    // From here on an end requested from outside ends the program, whichever box it shows.
+    const Startup::EndWatch ending;
     Startup::prepareApplication();
+    if (ending.requested())
+        return 0;
     TForm1 form;
     return Startup::runWindow(form);
 }

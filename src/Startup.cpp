@@ -14,6 +14,9 @@
 #include <QIcon>
 #include <QImageReader>
 #include <QSessionManager>
+#include <QTranslator>
+
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -46,12 +49,45 @@ QStringList missingImageFormats()
     return missing;
 }
 
+namespace {
+
+EndWatch *currentWatch = nullptr;
+
+} // namespace
+
+EndWatch::EndWatch(QObject *parent)
+    : QObject(parent)
+{
+    auto *const requests = new Platform::EndRequests(this);
+    connect(requests, &Platform::EndRequests::requested, this, &EndWatch::end);
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &EndWatch::end);
+    if (!currentWatch)
+        currentWatch = this;
+}
+
+EndWatch::~EndWatch()
+{
+    if (currentWatch == this)
+        currentWatch = nullptr;
+}
+
+EndWatch *EndWatch::current()
+{
+    return currentWatch;
+}
+
+void EndWatch::end()
+{
+    m_requested = true;
+    Platform::MessageBox::endAll();
+    QApplication::closeAllWindows();
+}
+
 int runWindow(TForm1 &window)
 {
-    Platform::EndRequests ends;
-    const auto end = [] { QApplication::closeAllWindows(); };
-    QObject::connect(&ends, &Platform::EndRequests::requested, &window, end);
-    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &window, end);
+    std::optional<EndWatch> own;
+    if (!EndWatch::current())
+        own.emplace();
     window.show();
     return QApplication::exec();
 }
@@ -71,6 +107,11 @@ bool TrySetStyle(QStringView name, MissingTheme missing)
 
 void prepareApplication(Look look, MissingTheme missing)
 {
+    // Qt's own texts in the window speak the window's language, whatever the desktop's is.
+    static QTranslator qtTexts;
+    if (qtTexts.isEmpty() && qtTexts.load(u"qtbase_zh_CN"_s, u":/translations"_s))
+        QCoreApplication::installTranslator(&qtTexts);
+
     QApplication::setWindowIcon(windowIcon());
     // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
     QGuiApplication::setDesktopFileName(Identity::AppId.toString());
@@ -88,8 +129,8 @@ void prepareApplication(Look look, MissingTheme missing)
 
     if (const QStringList formats = missingImageFormats(); !formats.isEmpty()) {
         Platform::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
-            u"This Qt cannot read %1 pictures: its image format plugins are missing, so "
-            u"pictures stay blank."_s.arg(formats.join(u" and "_s)),
+            u"程序所用的 Qt 库缺少读取 %1 图片的插件，时辰图和经络图将显示为空白。"
+            u"请安装 Qt 的图片格式插件后再启动程序。"_s.arg(formats.join(u"、"_s)),
             QMessageBox::Ok, QMessageBox::Ok);
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QStringList>
 #include <QStringView>
 
@@ -33,9 +34,33 @@ enum class MissingTheme {
 /// When this Qt cannot read the pictures the program carries, an error box says which.
 void prepareApplication(Look look = Look::Theme, MissingTheme missing = MissingTheme::ShowError);
 
-/// Shows \a window and runs the event loop until it closes; returns the program's exit code. A
-/// request from outside to end (a logout, Ctrl+C in a terminal) and the end of the desktop
-/// session close the window the way its close button does.
+/// While it lives, a request from outside to end the program (a logout, Ctrl+C in a terminal, a
+/// closed terminal) and the end of the desktop session end it, whatever it shows then: the boxes
+/// open close, no other box is shown, and the window closes the way its close button closes it.
+/// Made as soon as the application exists, so that a box at start-up does not hold the end up.
+class EndWatch : public QObject
+{
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(EndWatch)
+
+public:
+    explicit EndWatch(QObject *parent = nullptr);
+    ~EndWatch() override;
+
+    /// Whether an end was requested: then the program builds no window.
+    bool requested() const { return m_requested; }
+
+    /// The watch that lives now, if any.
+    static EndWatch *current();
+
+private:
+    void end();
+
+    bool m_requested = false;
+};
+
+/// Shows \a window and runs the event loop until it closes; returns the program's exit code.
+/// Ends come through the EndWatch that lives, or one of its own.
 int runWindow(TForm1 &window);
 
 /// The picture formats the program's pictures come in that this Qt cannot read, by name.

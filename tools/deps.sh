@@ -7,6 +7,8 @@ RUN_PACKAGES=(
     qt6-base-dev qt6-base-dev-tools libgl-dev
     # Qt's platform plugin for Wayland desktops; X11 comes with qt6-base.
     qt6-wayland
+    # Qt's own texts in Simplified Chinese, carried in the program.
+    qt6-translations-l10n
     fonts-noto-cjk
 )
 

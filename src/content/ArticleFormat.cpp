@@ -66,8 +66,8 @@ QString decodeGbk(QByteArrayView bytes)
         936, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
     return text;
 #else
-    throw Platform::Error(u"This Qt cannot decode GBK text, the encoding of the articles: it was "
-                          u"built without ICU"_s);
+    throw Platform::Error(u"无法显示文章：程序所用的 Qt 库没有 GBK 编码的转换器，读不出文章的文字。"
+                          u"请安装带 ICU 的完整 Qt 库后再试。"_s);
 #endif
 }
 

@@ -75,7 +75,8 @@ std::optional<int> PeriodOfTimeText(QStringView timeText)
 int PeriodOfHour(int hour)
 {
     if (hour < 0 || hour > 23)
-        throw std::out_of_range("clock hour " + std::to_string(hour) + " is not in 0..23");
+        throw std::out_of_range("时钟的小时数 " + std::to_string(hour)
+            + " 不在 0 到 23 之间。这是程序的错误，请告知发布者。");
     return (hour + 1) / 2 % PeriodCount + 1;
 }
 
@@ -91,7 +92,8 @@ QStringList ListCaptions()
 const PeriodEntry &Entry(int number)
 {
     if (number < 1 || number > PeriodCount)
-        throw std::out_of_range("period number " + std::to_string(number) + " is not in 1..12");
+        throw std::out_of_range("时辰序号 " + std::to_string(number)
+            + " 不在 1 到 12 之间。这是程序的错误，请告知发布者。");
     return PeriodTable[static_cast<std::size_t>(number - 1)];
 }
 

@@ -16,7 +16,8 @@ void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
 /// The text the error box shows for an error: its message, with a full stop added when the
-/// last character comes after "." in character-code order.
+/// last character comes after "." in character-code order; Chinese text gets its own full stop,
+/// and none after a mark of its own.
 QString errorBoxText(const QString &message);
 
 /// Shows the standard error box for the error \a error: errorBoxText() of its message, the

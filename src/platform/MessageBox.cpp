@@ -17,11 +17,25 @@ QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon 
         s_nextAnswer.reset();
         return answer;
     }
+    if (s_ending)
+        return defaultButton;
     QMessageBox box(icon, title, text, buttons, parent);
     box.setDefaultButton(defaultButton);
     // So that an address or a message can be copied out of the box.
     box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    s_open.append(&box);
+    const int answer = box.exec();
+    s_open.removeAll(&box);
+    return static_cast<QMessageBox::StandardButton>(answer);
+}
+
+void MessageBox::endAll()
+{
+    s_ending = true;
+    for (const QPointer<QMessageBox> &box : std::as_const(s_open)) {
+        if (box)
+            box->close();
+    }
 }
 
 void MessageBox::setNextAnswer(QMessageBox::StandardButton button)
@@ -42,6 +56,7 @@ void MessageBox::failNextBox()
 void MessageBox::reset()
 {
     s_failNext = false;
+    s_ending = false;
     s_nextAnswer.reset();
     s_lastShown.reset();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QMessageBox>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -27,20 +29,26 @@ public:
         const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton);
 
+    /// The program is ending: the boxes open now close, as their escape button would close
+    /// them, and from now on show() answers with its default button without showing a box.
+    static void endAll();
+
     /// Tests: the next box is not shown but answered at once with \a button.
     static void setNextAnswer(QMessageBox::StandardButton button);
     /// Tests: the next box fails as a box does when memory runs out, with std::bad_alloc.
     static void failNextBox();
     /// Tests: the last box shown or answered in advance, if any, and forgets it.
     static std::optional<Shown> takeLastShown();
-    /// Tests: forgets the answer given in advance and the last box, so that nothing set in one
-    /// test reaches the next.
+    /// Tests: forgets the answer given in advance, the last box and an end, so that nothing set
+    /// in one test reaches the next.
     static void reset();
 
 private:
     static inline std::optional<QMessageBox::StandardButton> s_nextAnswer;
     static inline std::optional<Shown> s_lastShown;
     static inline bool s_failNext = false;
+    static inline bool s_ending = false;
+    static inline QList<QPointer<QMessageBox>> s_open;
 };
 
 } // namespace Platform

@@ -4,14 +4,18 @@
 #include "Clock.h"
 #include "ContentStore.h"
 #include "EndRequests.h"
+#include "FakeOpener.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "WindowTesting.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -38,6 +42,31 @@ bool catches(qint64 pid, int signal)
     return false;
 }
 
+// Waits until process \a pid has run for a while and then uses no processor time for a few
+// tenths of a second: it waits for its user.
+bool waitUntilIdle(qint64 pid)
+{
+    const auto processorTime = [pid] {
+        QFile stat(u"/proc/%1/stat"_s.arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return -1LL;
+        const QByteArray line = stat.readAll();
+        // After the name in parentheses: utime and stime are the 12th and 13th fields.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        return fields.size() > 12 ? fields.at(11).toLongLong() + fields.at(12).toLongLong() : -1LL;
+    };
+    QTest::qWait(500);
+    long long before = processorTime();
+    for (int round = 0; round < 100 && before >= 0; ++round) {
+        QTest::qWait(300);
+        const long long now = processorTime();
+        if (now == before)
+            return true;
+        before = now;
+    }
+    return false;
+}
+
 } // namespace
 
 using WindowTesting::fileBytes;
@@ -54,6 +83,9 @@ private Q_SLOTS:
     void endings();
     void signalsEndTheProgram_data();
     void signalsEndTheProgram();
+    void endWithABoxOpen_data();
+    void endWithABoxOpen();
+    void endDuringTheStartUpBox();
     void programNamesItselfToTheCompositor();
 
 private:
@@ -167,6 +199,94 @@ void TestEndings::signalsEndTheProgram()
     QVERIFY(!QFileInfo::exists(unfinished));
     for (const QString &name : mine)
         QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
+}
+
+void TestEndings::endWithABoxOpen_data()
+{
+    QTest::addColumn<bool>("windowShown"); // otherwise the box comes before the window
+    QTest::newRow("the box of a link nobody opens") << true;
+    QTest::newRow("a start-up box: the theme is missing") << false;
+}
+
+void TestEndings::endWithABoxOpen()
+{
+    QFETCH(bool, windowShown);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    FakeOpener opener;
+    QVERIFY(opener.isValid() && opener.behave("exit 3"));
+    const Startup::EndWatch ending;
+    // The logout comes once the box is up, and waits for no one to answer it.
+    QTimer logout;
+    logout.callOnTimeout(this, [&logout] {
+        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            logout.stop();
+            std::raise(SIGTERM);
+        }
+    });
+    logout.start(50);
+    QTimer failSafe;
+    failSafe.callOnTimeout(qApp, &QApplication::closeAllWindows);
+    failSafe.start(20000);
+
+    if (!windowShown) {
+        QVERIFY(!Startup::TrySetStyle(u"No Such Theme"_s));
+        QVERIFY(ending.requested());
+        // No box is shown any more, nor a window built, and the program ends at once.
+        QVERIFY(!Startup::TrySetStyle(u"Another Missing Theme"_s));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(failSafe.isActive());
+        return;
+    }
+    TForm1 form(FormEnvironment { &m_clock, folder.path() });
+    form.ListBox1->setCurrentRow(2);
+    const QString chartFile = form.TempChartPath();
+    QVERIFY(QFileInfo::exists(chartFile));
+    QTimer::singleShot(0, &form, [&form] {
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        QTest::mouseClick(form.Button3, Qt::LeftButton);
+    });
+    const int exitCode = Startup::runWindow(form);
+    QVERIFY2(failSafe.isActive(), "the program did not end by itself");
+    QVERIFY(!logout.isActive());
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!form.isVisible());
+    QVERIFY(!QFileInfo::exists(chartFile));
+}
+
+void TestEndings::endDuringTheStartUpBox()
+{
+    // The real program where Qt has no JPEG plugin: it says so in a box at start-up, and a
+    // logout then ends it, with no window built and nothing left behind.
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(u"tessamid"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    // Every plugin of this Qt but the picture formats, through a qt.conf beside the program.
+    const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
+    const QDir mine(folder.filePath(u"plugins"_s));
+    QVERIFY(QDir().mkpath(mine.path()));
+    for (const QString &kind : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (kind != u"imageformats"_s)
+            QVERIFY(QFile::link(plugins.filePath(kind), mine.filePath(kind)));
+    }
+    QVERIFY(writeFile(folder.filePath(u"qt.conf"_s), "[Paths]\nPlugins = plugins\n"));
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    // The box waits for an answer: the program has started and is idle.
+    QVERIFY(waitUntilIdle(process.processId()));
+    QVERIFY(process.state() == QProcess::Running);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QStringList left
+        = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    QCOMPARE(left, (QStringList { u"plugins"_s, u"qt.conf"_s, u"tessamid"_s }));
 }
 
 void TestEndings::programNamesItselfToTheCompositor()

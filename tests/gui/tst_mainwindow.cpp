@@ -11,12 +11,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QStatusBar>
 #include <QStyleOptionButton>
@@ -57,6 +59,8 @@ private Q_SLOTS:
     void linksCarryProductAndVersion();
     void linkNobodyOpensIsShown_data();
     void linkNobodyOpensIsShown();
+    void qtTextsAreChinese_data() { looks_data(); }
+    void qtTextsAreChinese();
     void closingDeletesChartFile_data();
     void closingDeletesChartFile();
     void themeRulesColours();
@@ -272,6 +276,53 @@ void TestMainWindow::linkNobodyOpensIsShown()
     if (!opener.isEmpty())
         QCOMPARE(m_opener.links().size(), 1);
     QVERIFY(m_form->isVisible());
+}
+
+void TestMainWindow::qtTextsAreChinese()
+{
+    QFETCH(bool, themed);
+    Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
+    makeForm();
+
+    // The box a link nobody opens brings up, as the user gets it: its one button. The box runs
+    // its own event loop; it is read and answered from inside that loop.
+    QStringList buttons;
+    QTimer answer;
+    answer.callOnTimeout(this, [&] {
+        auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        answer.stop();
+        for (const QAbstractButton *button : box->buttons())
+            buttons.append(button->text());
+        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+    });
+    answer.start(50);
+    QVERIFY(m_opener.behave("exit 3"));
+    QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 10000);
+    QCOMPARE(buttons, QStringList { u"确定"_s });
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    // The menu a right click on the article panel opens.
+    m_form->PageControl1->setCurrentWidget(m_form->TabSheet1);
+    QWidget *const viewport = m_form->Memotxt->viewport();
+    QTRY_VERIFY(viewport->isVisible());
+    const QPoint at(40, 40);
+    QContextMenuEvent click(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+    QApplication::sendEvent(viewport, &click);
+    QMenu *menu = nullptr;
+    QTRY_VERIFY((menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())));
+    QTRY_VERIFY(menu->isVisible());
+    QStringList texts;
+    for (const QAction *action : menu->actions()) {
+        if (!action->isSeparator())
+            texts.append(action->text().section(u'\t', 0, 0));
+    }
+    menu->close();
+    const QStringList expected { u"撤消(&U)"_s, u"重做(&R)"_s, u"剪切(&T)"_s, u"复制(&C)"_s,
+        u"粘贴(&P)"_s, u"删除"_s, u"全选"_s };
+    QCOMPARE(texts, expected);
 }
 
 void TestMainWindow::closingDeletesChartFile_data()

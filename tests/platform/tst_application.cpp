@@ -6,6 +6,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <new>
 #include <stdexcept>
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,6 +19,7 @@ public:
     void throwPlatformError() { throw Platform::Error(u"出错了"_s); }
     void throwStandardError() { throw std::runtime_error("disk full"); }
     void throwSomething() { throw 42; }
+    void throwOutOfMemory() { throw std::bad_alloc(); }
     void succeed() { ++calls; }
     int calls = 0;
 };
@@ -49,7 +51,12 @@ void TestApplication::fullStopRule_data()
     QTest::newRow("hyphen") << u"a-"_s << u"a-"_s;
     QTest::newRow("slash") << u"a/"_s << u"a/."_s;
     QTest::newRow("digit") << u"Error 5"_s << u"Error 5."_s;
-    QTest::newRow("Chinese full stop") << u"出错。"_s << u"出错。."_s;
+    // Chinese text takes its own full stop, and none after a mark of its own.
+    QTest::newRow("Chinese") << u"出错了"_s << u"出错了。"_s;
+    QTest::newRow("Chinese full stop") << u"出错。"_s << u"出错。"_s;
+    QTest::newRow("Chinese question mark") << u"要继续吗？"_s << u"要继续吗？"_s;
+    QTest::newRow("Chinese closing bracket") << u"见说明（第二页）"_s << u"见说明（第二页）"_s;
+    QTest::newRow("file name at the end") << u"找不到 temp.jpg"_s << u"找不到 temp.jpg."_s;
     QTest::newRow("empty") << QString() << QString();
 }
 
@@ -64,9 +71,11 @@ void TestApplication::guardShowsEscapingErrors_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("text");
-    QTest::newRow("program error") << 0 << u"出错了."_s;
+    QTest::newRow("program error") << 0 << u"出错了。"_s;
     QTest::newRow("standard error") << 1 << u"disk full."_s;
-    QTest::newRow("anything else") << 2 << u"Unknown error."_s;
+    QTest::newRow("anything else")
+        << 2 << u"出现了未知的错误，这一步没有完成。请重新启动程序后再试。"_s;
+    QTest::newRow("out of memory") << 3 << u"内存不足，这一步没有完成。请关闭一些程序后再试。"_s;
 }
 
 void TestApplication::guardShowsEscapingErrors()
@@ -74,8 +83,8 @@ void TestApplication::guardShowsEscapingErrors()
     QFETCH(int, which);
     QFETCH(QString, text);
     using Handler = void (Thrower::*)();
-    const Handler handlers[]
-        = { &Thrower::throwPlatformError, &Thrower::throwStandardError, &Thrower::throwSomething };
+    const Handler handlers[] = { &Thrower::throwPlatformError, &Thrower::throwStandardError,
+        &Thrower::throwSomething, &Thrower::throwOutOfMemory };
     Thrower object;
 
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
@@ -103,7 +112,7 @@ void TestApplication::guardSurvivesAFailingBox()
     // The next error is shown as usual.
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
     Platform::guarded(&object, &Thrower::throwPlatformError)();
-    QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了."_s);
+    QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了。"_s);
 }
 
 QTEST_MAIN(TestApplication)
