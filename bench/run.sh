@@ -149,7 +149,10 @@ idle_round()
 {
     local platform=$1
     local runner=()
-    [ "$platform" = x11 ] && runner=(tests/util/run-on-x11.sh)
+    # The runner gives its program its own session; the benchmark's settings go along.
+    [ "$platform" = x11 ] && runner=(env
+        "TESSAMID_RUNNER_PASS=BENCH_CHART_DIR XDG_CACHE_HOME XDG_CONFIG_HOME"
+        tests/util/run-on-x11.sh)
     if ! "${runner[@]}" bench/idle.sh "$build/bench" "$work" "$idle_seconds" >"$work/idle.log" 2>&1; then
         echo "failed: the idle round on $platform" >&2
         cat "$work/idle.log" >&2

@@ -3,14 +3,16 @@
 #
 # A suite sees only what its runner gives it, never the session around the caller: the runner
 # starts again with nothing but PATH, HOME, the sanitizer options, the suites' own TESSAMID_*
-# settings and WESTON_SCALE, and then adds what it sets itself. Every process started on the
+# settings, WESTON_SCALE and the variables TESSAMID_RUNNER_PASS names (a caller's own settings,
+# such as the benchmark's), and then adds what it sets itself. Every process started on the
 # suite's behalf (servers, the bus and what it activates, the programs the suite starts) carries
 # this run's token in its environment, however it was started or reparented, and is stopped when
 # the runner ends.
 
 if [ "${TESSAMID_RUNNER_PID:-}" != "$$" ]; then
     session_passed=("PATH=$PATH" "HOME=$HOME" "TESSAMID_RUNNER_PID=$$")
-    for session_name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS WESTON_SCALE $(compgen -e TESSAMID_); do
+    for session_name in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS WESTON_SCALE \
+        $(compgen -e TESSAMID_) ${TESSAMID_RUNNER_PASS:-}; do
         case $session_name in TESSAMID_RUNNER_PID | TESSAMID_RUN_TOKEN) continue ;; esac
         if [ -n "${!session_name+set}" ]; then
             session_passed+=("$session_name=${!session_name}")
