@@ -1,9 +1,9 @@
 #include "Startup.h"
 
-#include "Application.h"
 #include "ContentStore.h"
 #include "Definitions.h"
 #include "EndRequests.h"
+#include "ErrorBox.h"
 #include "FileIcon.h"
 #include "Fonts.h"
 #include "MessageBox.h"
@@ -35,8 +35,9 @@ QIcon windowIcon()
     return Platform::iconFromFiles(std::move(files));
 }
 
-} // namespace
+EndWatch *currentWatch = nullptr;
 
+// The picture formats the program's pictures come in that this Qt cannot read, by name.
 QStringList missingImageFormats()
 {
     const QList<QByteArray> readable = QImageReader::supportedImageFormats();
@@ -48,10 +49,6 @@ QStringList missingImageFormats()
     }
     return missing;
 }
-
-namespace {
-
-EndWatch *currentWatch = nullptr;
 
 } // namespace
 
@@ -105,6 +102,17 @@ bool TrySetStyle(QStringView name, MissingTheme missing)
     return false;
 }
 
+QFont chineseFont(int pixelSize)
+{
+    static const QStringList families = Platform::installedFamilies(
+        { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s },
+        QFontDatabase::SimplifiedChinese);
+    QFont font;
+    font.setFamilies(families);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
 void prepareApplication(Look look, MissingTheme missing)
 {
     // Qt's own texts in the window speak the window's language, whatever the desktop's is.
@@ -119,7 +127,7 @@ void prepareApplication(Look look, MissingTheme missing)
     // Under a style sheet Qt hands no font from a window down to its controls: each control
     // starts from the application's font. So the window font is the application's font, and
     // every control shows it, with the theme and without.
-    QApplication::setFont(Platform::chineseUiFont(WindowFontPixels));
+    QApplication::setFont(chineseFont(WindowFontPixels));
 
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);

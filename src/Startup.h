@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QStringView>
@@ -17,6 +18,10 @@ inline constexpr QStringView ApplicationTitle = u"Quorvane";
 /// The height of the window font in pixels; the article panels use PanelFontPixels.
 inline constexpr int WindowFontPixels = 13;
 inline constexpr int PanelFontPixels = 16;
+
+/// The program's Chinese font at \a pixelSize: Microsoft YaHei where it is installed, then Noto
+/// Sans CJK SC, then whichever Simplified-Chinese family the system offers.
+QFont chineseFont(int pixelSize);
 
 enum class Look {
     Theme, ///< the carried theme, as the program runs
@@ -62,9 +67,6 @@ private:
 /// Shows \a window and runs the event loop until it closes; returns the program's exit code.
 /// Ends come through the EndWatch that lives, or one of its own.
 int runWindow(TForm1 &window);
-
-/// The picture formats the program's pictures come in that this Qt cannot read, by name.
-QStringList missingImageFormats();
 
 /// Applies the carried theme called \a name, compared without regard to case. When there is no
 /// such theme the standard look stays and, with MissingTheme::ShowError, an error box says so.

@@ -5,13 +5,9 @@
 
 #include <QMainWindow>
 #include <QString>
-#include <QStringList>
 
-#include <functional>
 #include <memory>
 #include <optional>
-#include <utility>
-#include <vector>
 
 class QTimer;
 class QUrl;
@@ -34,8 +30,27 @@ struct FormEnvironment
     std::optional<QString> programDirectory = Platform::programDirectory();
 };
 
-/// The program's one window. The controls of the stored layout are its public members, reached
-/// by name; each event the window reacts to has one handler.
+/// The program's one window. The controls of its stored layout (Unit1.ui) are public members,
+/// reached by name; each event the window reacts to has one handler. The names the design fixes:
+///
+/// | member          | what it is                                                          |
+/// |-----------------|---------------------------------------------------------------------|
+/// | `PageControl1`  | the pages, in this order: `TabSheet4` the clock, `TabSheet1` the     |
+/// |                 | reader, `TabSheet3` the chart, `TabSheet5` the origins, `TabSheet2`  |
+/// |                 | the about page                                                       |
+/// | `Image2`        | the clock picture                                                    |
+/// | `Memo1`         | the clock panel (ClockPanel)                                         |
+/// | `Label1`        | hidden: the time text of the last tick, read back by the tick        |
+/// | `ListBox1`      | the twelve periods                                                   |
+/// | `Memotxt`       | the article of the period chosen, or the introduction                |
+/// | `Image1`        | the chart of the period chosen                                       |
+/// | `Memo2`         | the text on how the periods got their animals                        |
+/// | `Label2`        | the publisher's site, on the about page                              |
+/// | `Button1`       | 退出, which closes the window                                         |
+/// | `Button2`       | 软件更新, the publisher's update page                                 |
+/// | `Button3`       | the medicine reference site                                          |
+/// | `Edit_SoftVer`  | hidden: the version text, read by the caption and the links          |
+/// | `StatusBar1`    | the status line                                                      |
 class TForm1 : public QMainWindow, public Ui::TForm1
 {
     Q_OBJECT
@@ -64,19 +79,12 @@ public:
     void Button3Click();
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    void loadLayoutContent();
     void applyFonts();
-    void whenFirstShown(QWidget *widget, std::function<void()> action);
-    void showClockRed();
-    void fillClockPanelBackground();
-    bool clockPanelSeen() const;
-    void showClockLines();
-    void showAllClockLines(const QStringList &lines);
+    void loadLayoutContent();
     void connectHandlers();
     void showReadRow();
     void openLink(const QUrl &link);
@@ -88,11 +96,4 @@ private:
     bool m_closed = false;
     // The row whose article the reader panel shows; -1 while it shows the introduction.
     int m_shownRow = -1;
-    // A mouse button went down on the period list, and the press itself chose a row.
-    bool m_listPressed = false;
-    bool m_readAtPress = false;
-    // A tick came while no one could see the clock panel; the panel catches up when shown.
-    bool m_clockPanelBehind = false;
-    // Work for widgets not shown yet, done when each is first shown.
-    std::vector<std::pair<QWidget *, std::function<void()>>> m_firstShows;
 };

@@ -2,7 +2,6 @@
 #include "ContentStore.h"
 #include "Definitions.h"
 #include "FakeOpener.h"
-#include "Fonts.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "StyleManager.h"
@@ -419,7 +418,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     makeForm();
     // The family the chosen font resolves to on this machine, whichever of its families that is.
-    const QFontInfo chosen(Platform::chineseUiFont(Startup::WindowFontPixels));
+    const QFontInfo chosen(Startup::chineseFont(Startup::WindowFontPixels));
 
     // Every control that draws text, on every page: what the font resolves to, not what was
     // asked for.
@@ -457,7 +456,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     m_form->PageControl1->setCurrentIndex(1);
     const int pitch
         = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
-    QVERIFY2(pitch >= QFontMetrics(Platform::chineseUiFont(Startup::WindowFontPixels)).height(),
+    QVERIFY2(pitch >= QFontMetrics(Startup::chineseFont(Startup::WindowFontPixels)).height(),
         qPrintable(QString::number(pitch)));
 }
 

@@ -1,5 +1,5 @@
-#include "Application.h"
 #include "Error.h"
+#include "ErrorBox.h"
 #include "MessageBox.h"
 
 #include <QApplication>
@@ -26,48 +26,19 @@ public:
 
 } // namespace
 
-class TestApplication : public QObject
+class TestErrorBox : public QObject
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Platform::setApplicationTitle(u"Quorvane"_s); }
     void cleanup() { Platform::MessageBox::reset(); }
-    void fullStopRule_data();
-    void fullStopRule();
     void guardShowsEscapingErrors_data();
     void guardShowsEscapingErrors();
     void guardSurvivesAFailingBox();
 };
 
-void TestApplication::fullStopRule_data()
-{
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("letter") << u"Resource X not found"_s << u"Resource X not found."_s;
-    QTest::newRow("full stop already") << u"Done."_s << u"Done."_s;
-    // Characters before "." in code order get no full stop; everything after does.
-    QTest::newRow("exclamation mark") << u"Stop!"_s << u"Stop!"_s;
-    QTest::newRow("hyphen") << u"a-"_s << u"a-"_s;
-    QTest::newRow("slash") << u"a/"_s << u"a/."_s;
-    QTest::newRow("digit") << u"Error 5"_s << u"Error 5."_s;
-    // Chinese text takes its own full stop, and none after a mark of its own.
-    QTest::newRow("Chinese") << u"出错了"_s << u"出错了。"_s;
-    QTest::newRow("Chinese full stop") << u"出错。"_s << u"出错。"_s;
-    QTest::newRow("Chinese question mark") << u"要继续吗？"_s << u"要继续吗？"_s;
-    QTest::newRow("Chinese closing bracket") << u"见说明（第二页）"_s << u"见说明（第二页）"_s;
-    QTest::newRow("file name at the end") << u"找不到 temp.jpg"_s << u"找不到 temp.jpg."_s;
-    QTest::newRow("empty") << QString() << QString();
-}
-
-void TestApplication::fullStopRule()
-{
-    QFETCH(QString, message);
-    QFETCH(QString, shown);
-    QCOMPARE(Platform::errorBoxText(message), shown);
-}
-
-void TestApplication::guardShowsEscapingErrors_data()
+void TestErrorBox::guardShowsEscapingErrors_data()
 {
     QTest::addColumn<int>("which");
     QTest::addColumn<QString>("text");
@@ -78,7 +49,7 @@ void TestApplication::guardShowsEscapingErrors_data()
     QTest::newRow("out of memory") << 3 << u"内存不足，这一步没有完成。请关闭一些程序后再试。"_s;
 }
 
-void TestApplication::guardShowsEscapingErrors()
+void TestErrorBox::guardShowsEscapingErrors()
 {
     QFETCH(int, which);
     QFETCH(QString, text);
@@ -102,7 +73,7 @@ void TestApplication::guardShowsEscapingErrors()
     QVERIFY(!Platform::MessageBox::takeLastShown());
 }
 
-void TestApplication::guardSurvivesAFailingBox()
+void TestErrorBox::guardSurvivesAFailingBox()
 {
     // Out of memory, not even the box can be shown: still nothing reaches Qt's event loop.
     Thrower object;
@@ -115,5 +86,5 @@ void TestApplication::guardSurvivesAFailingBox()
     QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了。"_s);
 }
 
-QTEST_MAIN(TestApplication)
-#include "tst_application.moc"
+QTEST_MAIN(TestErrorBox)
+#include "tst_errorbox.moc"

@@ -1,7 +1,6 @@
-#include "Application.h"
+#include "ErrorText.h"
 
 #include "Error.h"
-#include "MessageBox.h"
 
 #include <new>
 
@@ -9,15 +8,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Platform {
 
-namespace {
-
-QString &storedTitle()
-{
-    static QString title;
-    return title;
-}
-
-QString messageOf(std::exception_ptr error)
+QString errorMessage(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
@@ -30,18 +21,6 @@ QString messageOf(std::exception_ptr error)
     } catch (...) {
         return u"出现了未知的错误，这一步没有完成。请重新启动程序后再试。"_s;
     }
-}
-
-} // namespace
-
-void setApplicationTitle(const QString &title)
-{
-    storedTitle() = title;
-}
-
-QString applicationTitle()
-{
-    return storedTitle();
 }
 
 QString errorBoxText(const QString &message)
@@ -57,14 +36,6 @@ QString errorBoxText(const QString &message)
     if (last > u'.')
         return message + u'.';
     return message;
-}
-
-void showException(std::exception_ptr error, QWidget *parent)
-{
-    if (!error)
-        return;
-    MessageBox::show(parent, QMessageBox::Critical, applicationTitle(),
-        errorBoxText(messageOf(error)), QMessageBox::Ok, QMessageBox::Ok);
 }
 
 } // namespace Platform

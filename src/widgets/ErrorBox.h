@@ -5,7 +5,6 @@
 #include <exception>
 #include <utility>
 
-class QObject;
 class QWidget;
 
 namespace Platform {
@@ -15,17 +14,12 @@ namespace Platform {
 void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
-/// The text the error box shows for an error: its message, with a full stop added when the
-/// last character comes after "." in character-code order; Chinese text gets its own full stop,
-/// and none after a mark of its own.
-QString errorBoxText(const QString &message);
-
 /// Shows the standard error box for the error \a error: errorBoxText() of its message, the
 /// application title as caption, the error icon and an OK button.
 void showException(std::exception_ptr error, QWidget *parent = nullptr);
 
 /// Wraps an event handler so that no error it lets escape ever reaches Qt's event loop: the
-/// error is shown in the standard error box and the program goes on.
+/// error is shown in the standard error box over \a parent, and the program goes on.
 template<typename Function> auto guarded(QWidget *parent, Function handler)
 {
     return [parent, handler = std::move(handler)] {
@@ -42,6 +36,7 @@ template<typename Function> auto guarded(QWidget *parent, Function handler)
     };
 }
 
+/// guarded() for a handler that is a member function of the widget \a object.
 template<typename Object> auto guarded(Object *object, void (Object::*handler)())
 {
     return guarded(object, [object, handler] { (object->*handler)(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QString>
 #include <QUrl>
 
 #include <functional>
@@ -8,10 +7,6 @@
 class QObject;
 
 namespace Platform {
-
-/// The web address "http://HOST/?qq=VALUE". The host is fixed by the build and the value is
-/// only ever the query: whatever it holds, it cannot change where the link leads.
-QUrl queryLink(const QString &host, const QString &value);
 
 /// Hands \a url to the desktop, which opens it in the user's default browser, and returns at
 /// once. When nothing takes the link, \a failed is called: right away when no opener can be

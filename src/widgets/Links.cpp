@@ -24,16 +24,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Platform {
 
-QUrl queryLink(const QString &host, const QString &value)
-{
-    QUrl url;
-    url.setScheme(u"http"_s);
-    url.setHost(host, QUrl::StrictMode);
-    url.setPath(u"/"_s);
-    url.setQuery(u"qq="_s + value);
-    return url;
-}
-
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
 namespace {
