@@ -2,6 +2,7 @@
 // of the program's code, doing the same work in the most direct way Qt offers. It carries the
 // same pictures, texts, theme and fonts, so only the code differs.
 
+#include "Definitions.h"
 #include "Harness.h"
 
 #include <QDir>
@@ -174,12 +175,13 @@ LimitSide::LimitSide()
     originsLayout->addWidget(origins);
 
     QWidget *aboutPage = page(m_pages, "TabSheet2", u"关于"_s);
-    auto *site = new QLabel(u"发布者网站 www.example.com"_s, aboutPage);
+    auto *site
+        = new QLabel(Sites::PublisherSiteName.toString() + u' ' + Sites::UpdateHost, aboutPage);
     site->setGeometry(392, 232, 164, 19);
     site->adjustSize();
 
     QPushButton *quit = button(client, "Button1", u"退出"_s, 898);
-    auto *version = new QLineEdit(u"1.0.20140125"_s, client);
+    auto *version = new QLineEdit(Identity::Version.toString(), client);
     version->setGeometry(492, 604, 121, 27);
     version->setVisible(false);
     button(client, "Button2", u"软件更新"_s, 808);
@@ -192,7 +194,7 @@ LimitSide::LimitSide()
     status->addWidget(new QLabel(resourceText(u":/limit/status.txt"_s)), 1);
     m_window.setStatusBar(status);
 
-    m_window.setWindowTitle(u"Tessamid1.0.20140125"_s);
+    m_window.setWindowTitle(u"Tessamid"_s + Identity::Version);
     m_window.setFixedSize(981, 698);
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         QRect frame = m_window.frameGeometry();

@@ -43,3 +43,10 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/../src/Definitions.h.in
 add_library(tessamid_definitions INTERFACE)
 target_include_directories(tessamid_definitions INTERFACE ${CMAKE_BINARY_DIR}/generated)
 target_link_libraries(tessamid_definitions INTERFACE Qt6::Core)
+
+# The packaging files that give the version and its date.
+set(TESSAMID_METAINFO ${CMAKE_BINARY_DIR}/packaging/${TESSAMID_APP_ID}.metainfo.xml)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/${TESSAMID_APP_ID}.metainfo.xml.in
+    ${TESSAMID_METAINFO} @ONLY)
+set(TESSAMID_MANUAL_PAGE ${CMAKE_BINARY_DIR}/packaging/tessamid.1)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/tessamid.1.in ${TESSAMID_MANUAL_PAGE} @ONLY)

@@ -36,8 +36,7 @@ endif()
 if(UNIX AND NOT APPLE)
     install(FILES ${tessamid_packaging_dir}/${TESSAMID_APP_ID}.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-    install(FILES ${tessamid_packaging_dir}/${TESSAMID_APP_ID}.metainfo.xml
-        DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+    install(FILES ${TESSAMID_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
     foreach(size IN LISTS TESSAMID_ICON_SIZES)
         install(FILES ${tessamid_icons_dir}/tessamid-${size}.png
             DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
@@ -63,26 +62,27 @@ if(UNIX AND NOT APPLE)
     find_program(TESSAMID_GZIP gzip)
     if(TESSAMID_GZIP)
         set(compressed)
-        foreach(document IN ITEMS debian/changelog tessamid.1)
+        foreach(document IN ITEMS ${tessamid_packaging_dir}/debian/changelog
+                ${TESSAMID_MANUAL_PAGE})
             get_filename_component(name ${document} NAME)
-            set(output ${PROJECT_BINARY_DIR}/packaging/${name}.gz)
+            set(output ${PROJECT_BINARY_DIR}/packaging/compressed/${name}.gz)
             add_custom_command(OUTPUT ${output}
-                COMMAND ${CMAKE_COMMAND} -E copy ${tessamid_packaging_dir}/${document}
-                    ${PROJECT_BINARY_DIR}/packaging/${name}
-                COMMAND ${TESSAMID_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/packaging/${name}
-                DEPENDS ${tessamid_packaging_dir}/${document}
+                COMMAND ${CMAKE_COMMAND} -E copy ${document}
+                    ${PROJECT_BINARY_DIR}/packaging/compressed/${name}
+                COMMAND ${TESSAMID_GZIP} -9 -n -f ${PROJECT_BINARY_DIR}/packaging/compressed/${name}
+                DEPENDS ${document}
                 COMMENT "Compressing ${name}"
                 VERBATIM
             )
             list(APPEND compressed ${output})
         endforeach()
         add_custom_target(tessamid_documents ALL DEPENDS ${compressed})
-        install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+        install(FILES ${PROJECT_BINARY_DIR}/packaging/compressed/changelog.gz
             DESTINATION ${tessamid_package_docdir})
-        install(FILES ${PROJECT_BINARY_DIR}/packaging/tessamid.1.gz
+        install(FILES ${PROJECT_BINARY_DIR}/packaging/compressed/tessamid.1.gz
             DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     else()
-        install(FILES ${tessamid_packaging_dir}/tessamid.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        install(FILES ${TESSAMID_MANUAL_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     endif()
 endif()
 

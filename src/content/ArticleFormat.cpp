@@ -27,19 +27,7 @@ constexpr ByteOrderMark byteOrderMarks[] = {
     { "\xFE\xFF", QStringConverter::Utf16BE },
 };
 
-QString decodeText(QByteArrayView bytes)
-{
-    for (const ByteOrderMark &mark : byteOrderMarks) {
-        if (bytes.startsWith(mark.bytes)) {
-            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
-            return decoder.decode(bytes.sliced(mark.bytes.size()));
-        }
-    }
-    return decodeGbk(bytes);
-}
-
-} // namespace
-
+// Decodes bytes without a byte-order mark the way articles are stored, as GBK.
 QString decodeGbk(QByteArrayView bytes)
 {
     QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
@@ -70,6 +58,19 @@ QString decodeGbk(QByteArrayView bytes)
                           u"请安装带 ICU 的完整 Qt 库后再试。"_s);
 #endif
 }
+
+QString decodeText(QByteArrayView bytes)
+{
+    for (const ByteOrderMark &mark : byteOrderMarks) {
+        if (bytes.startsWith(mark.bytes)) {
+            QStringDecoder decoder(mark.encoding, QStringConverter::Flag::Stateless);
+            return decoder.decode(bytes.sliced(mark.bytes.size()));
+        }
+    }
+    return decodeGbk(bytes);
+}
+
+} // namespace
 
 QStringList decodeArticleLines(QByteArrayView bytes)
 {

@@ -19,7 +19,4 @@ QString joinArticleLines(const QStringList &lines);
 /// The text to show for an article's bytes: decodeArticleLines() then joinArticleLines().
 QString DecodeArticle(QByteArrayView bytes);
 
-/// Decodes bytes without a byte-order mark the way articles are stored, as GBK.
-QString decodeGbk(QByteArrayView bytes);
-
 } // namespace Content

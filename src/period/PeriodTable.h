@@ -31,7 +31,8 @@ extern const std::array<PeriodEntry, PeriodCount> PeriodTable;
 /// for a text that carries no hour marker.
 std::optional<int> PeriodOfTimeText(QStringView timeText);
 
-/// The period of a clock hour 0..23. Throws std::out_of_range for any other hour.
+/// The period of a clock hour 0..23. Throws std::out_of_range for any other hour. The rule the
+/// period table's hour markers follow; the tests and the soak run check the panel's lines by it.
 int PeriodOfHour(int hour);
 
 /// The twelve list captions in table order.

@@ -144,6 +144,8 @@ void TestMainWindow::startState()
     QVERIFY(!m_form->Label1->isVisible());
     QVERIFY(!m_form->Edit_SoftVer->isVisible());
     QCOMPARE(m_form->Edit_SoftVer->text(), u"1.0.20140125"_s);
+    // The version the window holds is the project's, defined once for the build.
+    QCOMPARE(m_form->Edit_SoftVer->text(), Identity::Version);
     QVERIFY(m_form->Label2->text().endsWith(u" www.example.com"_s));
     // The status bar's one panel shows its whole text.
     QVERIFY(!m_form->StatusPanel->text().isEmpty());
