@@ -36,6 +36,14 @@ Panel inset(View view, QRectF source, QRectF target, const char *caption, QRectF
     return { view, source, target, caption, true, markOnMain };
 }
 
+// The same with the dashed line from its mark routed by hand (see Panel).
+Panel joined(Panel panel, QPointF onMark, QPointF onInset)
+{
+    panel.joinOnMark = onMark;
+    panel.joinOnInset = onInset;
+    return panel;
+}
+
 QPointF arm(View view, double s, double across)
 {
     return armPoint(view, s, across);
@@ -138,7 +146,10 @@ Meridian liver()
         2, "足厥阴肝经", "丑时", "1—3点", "肝", "木", wood, 14,
         // The flank and groin enlarged: 期门 and 章门 sit between the midline
         // and the arm, too narrow at the main scale for their labels.
-        { whole(F, leftWide), inset(F, { -4, 222, 92, 224 }, { 326, 96, 186, 330 }, "胁腹部") },
+        // Its mark keeps off the midline, and its line passes below the hand.
+        { whole(F, leftWide),
+          joined(inset(F, { -4, 222, 92, 224 }, { 326, 96, 186, 330 }, "胁腹部", { -10, 228, 98, 218 }),
+              { 1, 0.95 }, { 0.05, 1 }) },
         { { F, {
               pt(1, "大敦", { 29.5, 798 }),
               pt(2, "行间", { 31.6, 791 }),
@@ -151,7 +162,7 @@ Meridian liver()
               pt(9, "阴包", { 19, 528 }),
               pt(10, "足五里", { 12.5, 428 }),
               pt(11, "阴廉", { 15.5, 415 }),
-              pt(12, "急脉", { 24, 396 }),
+              pt(12, "急脉", { 24, 387 }), // on the groin line
               via({ 48, 330 }),
               pt(13, "章门", { 57, 285 }),
               pt(14, "期门", { 40, 250 }),
@@ -172,7 +183,10 @@ Meridian lung()
         3, "手太阴肺经", "寅时", "3—5点", "肺", "金", metal, 11,
         // 中府 and 云门 lie a cun apart under the end of the clavicle: enlarged,
         // as are the wrist and thumb (room kept on the thumb side).
-        { whole(F, leftHand), inset(F, { 0, 116, 104, 90 }, { 342, 96, 172, 150 }, "胸肩部"),
+        // The chest mark stops short of the deltoid; its line runs above the shoulder.
+        { whole(F, leftHand),
+          joined(inset(F, { 0, 116, 104, 90 }, { 342, 96, 172, 150 }, "胸肩部", { -8, 116, 100, 90 }),
+              { 1, 0.2 }, { 0, 0.45 }),
           inset(F, frontWrist.translated(13, 0), wristInset, "手掌面") },
         { { F, {
               pt(1, "中府", { 60, 161 }),
@@ -204,7 +218,8 @@ Meridian largeIntestine()
         4, "手阳明大肠经", "卯时", "5—7点", "大肠", "金", metal, 20,
         // Face, neck and shoulder enlarged: 肩髃 and 巨骨 are on the shoulder,
         // where the main figure has no room for a label on the arm.
-        { whole(S, leftSide), inset(S, { -52, 36, 112, 150 }, { 246, 88, 266, 380 }, "头肩侧面") },
+        { whole(S, leftSide),
+          inset(S, { -52, 36, 112, 150 }, { 246, 88, 266, 380 }, "头肩侧面", { -66, 36, 126, 150 }) },
         { { S, {
               pt(1, "商阳", hand(S, 13.4, 77.5)),
               pt(2, "二间", hand(S, 14.4, 61)),
@@ -317,8 +332,12 @@ Meridian spleen()
     return {
         6, "足太阴脾经", "巳时", "9—11点", "脾", "土", earth, 21,
         // The chest enlarged: 大包 lies between the line up to 周荣 and the arm.
-        { whole(F, leftWide), inset(F, { 18, 160, 82, 140 }, { 322, 92, 190, 244 }, "胸胁部"),
-          inset(M, innerFoot, { 306, 360, 208, 200 }, "足内侧", { 10, 740, 60, 66 }) },
+        // The chest is shown from above the clavicle, so that the line to it
+        // can leave its mark above the shoulder rather than over the arm.
+        { whole(F, leftWide),
+          joined(inset(F, { 18, 124, 82, 176 }, { 322, 92, 190, 244 }, "胸胁部"), { 0.8, 0 },
+              { 0, 0.12 }),
+          inset(M, innerFoot, { 306, 360, 208, 200 }, "足内侧", { 8, 736, 68, 78 }) },
         {
             { F, {
                 pt(1, "隐白", { 19, 798 }),
@@ -332,8 +351,9 @@ Meridian spleen()
                 pt(9, "阴陵泉", { 26, 598 }),
                 pt(10, "血海", { 28, 540 }),
                 pt(11, "箕门", { 24, 482 }),
-                pt(12, "冲门", { 35, 390 }),
-                pt(13, "府舍", { 40, 380 }),
+                // 冲门 on the groin line as drawn, 府舍 0.7 cun above it.
+                pt(12, "冲门", { 35, 374 }),
+                pt(13, "府舍", { 40, 366 }),
                 pt(14, "腹结", { 40, 336 }),
                 pt(15, "大横", { 40, 320 }),
                 pt(16, "腹哀", { 40, 287 }),
@@ -341,6 +361,8 @@ Meridian spleen()
                 pt(18, "天溪", { 60, 210 }),
                 pt(19, "胸乡", { 60, 190 }),
                 pt(20, "周荣", { 60, 172 }),
+                // Down to 大包 clear of the line that came up.
+                via({ 68, 192 }),
                 pt(21, "大包", { 68, 250 }),
             } },
             { M, {
@@ -396,7 +418,7 @@ Meridian smallIntestine()
     return {
         8, "手太阳小肠经", "未时", "13—15点", "小肠", "火", fire, 19,
         { whole(B, leftBack),
-          inset(S, sideHead.adjusted(0, 8, 0, 30), { 306, 88, 208, 270 }, "头颈侧面", { -44, -2, 88, 140 }) },
+          inset(S, sideHead.adjusted(0, 8, 0, 30), { 306, 88, 208, 270 }, "头颈侧面", { -54, -10, 108, 140 }) },
         {
             { B, {
                 pt(1, "少泽", hand(B, -18.4, 72.5)),
@@ -441,8 +463,8 @@ Meridian bladder()
     return {
         9, "足太阳膀胱经", "申时", "15—17点", "膀胱", "水", water, 67,
         { whole(B, leftBack),
-          inset(S, sideHead, { 306, 86, 208, 232 }, "头部侧面", { -44, -2, 88, 108 }),
-          inset(S, sideFoot, { 306, 344, 208, 236 }, "小腿与足外侧", { 22, 660, 56, 146 }) },
+          inset(S, sideHead, { 306, 86, 208, 232 }, "头部侧面", { -54, -10, 108, 126 }),
+          inset(S, sideFoot, { 306, 344, 208, 236 }, "小腿与足外侧", { 12, 656, 72, 156 }) },
         {
             { S, {
                 pt(1, "睛明", { 39.4, 48.4 }),
@@ -553,7 +575,7 @@ Meridian kidney()
     return {
         10, "足少阴肾经", "酉时", "17—19点", "肾", "水", water, 27,
         { whole(F, leftWide),
-          inset(M, { -42, 712, 102, 98 }, { 306, 340, 208, 220 }, "足内侧", { 8, 720, 58, 88 }) },
+          inset(M, { -42, 712, 102, 98 }, { 306, 340, 208, 220 }, "足内侧", { 6, 716, 68, 98 }) },
         {
             { F, {
                 via({ 24.5, 758 }),
@@ -584,9 +606,12 @@ Meridian kidney()
             { M, {
                 pt(1, "涌泉", { 46, 800 }),
                 pt(2, "然谷", { 20, 789 }),
+                // Below 照海, which comes later, and up between 水泉 and 照海.
+                via({ 0, 774 }),
+                via({ -4, 765 }),
                 pt(3, "太溪", { -9, 754 }),
-                pt(4, "大钟", { -12.5, 765 }),
-                pt(5, "水泉", { -7, 774 }),
+                pt(4, "大钟", { -13, 759.5 }), // half a cun below 太溪, a little behind
+                pt(5, "水泉", { -9, 765 }), // a cun below 太溪
                 pt(6, "照海", { 2, 765 }),
                 pt(7, "复溜", { -13, 730 }),
                 pt(8, "交信", { -5, 729 }),
