@@ -26,6 +26,7 @@ const QColor ruleColor(0xc8, 0xb6, 0x9f);
 const QColor leaderInk(0x5c, 0x4b, 0x3f);
 
 constexpr double lineWidth = 2.3;
+constexpr double textHalo = 2.6; // width of the paper edge round the glyphs
 constexpr double dotRadius = 2.6;
 constexpr double endRadius = 4.4;
 // The figure's outlines as drawn (figure.cpp), for the checks.
@@ -98,7 +99,7 @@ QFont makeFont(const QString &family, double pixelSize)
 
 // Text with a thin paper-coloured halo so it stays readable over lines.
 void drawHaloText(QPainter &p, const QPointF &baseline, const QString &text, const QFont &font,
-    const QColor &color, double halo = 2.6)
+    const QColor &color, double halo = textHalo)
 {
     QPainterPath path;
     path.addText(baseline, font, text);
@@ -286,11 +287,12 @@ struct LaidLabel
 {
     int panel;
     int number;
+    bool stacked;
     QString text;
     QFont font;
-    QPointF baseline;
+    std::vector<std::pair<QString, QPointF>> rows; // each line of text at its baseline
     QRectF box;
-    QRectF ink; // what the glyphs cover, tighter than the box
+    QRectF inked; // what the glyphs and their paper halo cover
     QPointF dot;
     bool end; // first or last point
     bool hasLeader = false;
@@ -304,27 +306,41 @@ LaidLabel layOutLabel(
 {
     const bool first = l.number == 1;
     const bool last = l.number == m.pointCount;
-    LaidLabel out { l.panel, l.number, {}, {}, {}, {}, {}, dot, first || last, false, {} };
-    out.text = first ? QStringLiteral("起：") + name : last ? QStringLiteral("止：") + name : name;
+    LaidLabel out { l.panel, l.number, l.stacked, {}, {}, {}, {}, {}, dot, first || last, false,
+        {} };
+    const QString prefix = first ? QStringLiteral("起：")
+        : last                   ? QStringLiteral("止：")
+                                 : QString();
+    out.text = prefix + name;
     out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
     const QFontMetricsF fm(out.font);
-    const double w = fm.horizontalAdvance(out.text);
-    const double vcenter = (fm.ascent() - fm.descent()) / 2.0;
+    const QStringList lines
+        = l.stacked && !prefix.isEmpty() ? QStringList { prefix, name } : QStringList { out.text };
+    double w = 0;
+    for (const QString &line : lines)
+        w = std::max(w, fm.horizontalAdvance(line));
+    const double lineHeight = fm.ascent() + fm.descent();
+    const double h = lines.size() * lineHeight;
 
+    // The text block beside the anchor (dx != 0, centred on its height),
+    // or above or below it, centred on its width.
     const QPointF anchor = dot + QPointF(l.dx, l.dy);
-    if (l.dx < 0)
-        out.baseline = QPointF(anchor.x() - w, anchor.y() + vcenter);
-    else if (l.dx > 0)
-        out.baseline = QPointF(anchor.x(), anchor.y() + vcenter);
-    else if (l.dy < 0)
-        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
-    else
-        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
-    out.box = QRectF(
-        out.baseline.x() - 1, out.baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
+    const double left = l.dx < 0 ? anchor.x() - w : l.dx > 0 ? anchor.x() : anchor.x() - w / 2;
+    const double top = l.dx != 0 ? anchor.y() - h / 2 : l.dy < 0 ? anchor.y() - h : anchor.y();
     QPainterPath glyphs;
-    glyphs.addText(out.baseline, out.font, out.text);
-    out.ink = glyphs.boundingRect();
+    for (int i = 0; i < lines.size(); ++i) {
+        // Stacked rows share their left edge, as a caption's lines do.
+        const double slack = lines.size() > 1 ? 0.0 : w - fm.horizontalAdvance(lines[i]);
+        const double x = left + (l.dx < 0 ? slack : l.dx > 0 ? 0.0 : slack / 2);
+        const QPointF baseline(x, top + i * lineHeight + fm.ascent());
+        out.rows.push_back({ lines[i], baseline });
+        glyphs.addText(baseline, out.font, lines[i]);
+    }
+    out.box = QRectF(left - 1, top, w + 2, h);
+    // The whole run of text, gaps between glyphs included: text that spans
+    // an outline reads badly even where the line slips between two glyphs.
+    out.inked
+        = glyphs.boundingRect().adjusted(-textHalo / 2, -textHalo / 2, textHalo / 2, textHalo / 2);
 
     if (std::hypot(l.dx, l.dy) > 11.0) {
         // Leader from the dot to the nearest point of the text box.
@@ -354,7 +370,8 @@ void drawLabel(QPainter &p, const Meridian &m, const LaidLabel &l)
         p.drawLine(l.leader);
     }
     const QColor color = l.end ? darker(m.color, 135) : inkColor;
-    drawHaloText(p, l.baseline, l.text, l.font, color);
+    for (const auto &[text, baseline] : l.rows)
+        drawHaloText(p, baseline, text, l.font, color);
 }
 
 const QRectF drawingArea(6, 78, chartWidth - 12, 504);
@@ -589,6 +606,11 @@ QStringList checkMeridian(const Meridian &m)
             problems
                 << QStringLiteral("%1: label for %2 not drawn in its panel").arg(who).arg(l.number);
     }
+    for (const Label &l : m.labels)
+        if (l.stacked && l.number != 1 && l.number != m.pointCount)
+            problems << QStringLiteral("%1: label for %2 is stacked but is not the first or last")
+                            .arg(who)
+                            .arg(l.number);
     bool firstLabelled = false;
     bool lastLabelled = false;
     for (const Label &l : m.labels) {
@@ -726,12 +748,6 @@ double distanceToPolyline(QPointF p, const QPolygonF &line)
     return best;
 }
 
-double distanceToRect(QPointF p, const QRectF &r)
-{
-    return std::hypot(std::clamp(p.x(), r.left(), r.right()) - p.x(),
-        std::clamp(p.y(), r.top(), r.bottom()) - p.y());
-}
-
 // Points along a segment about a pixel apart, both ends included.
 std::vector<QPointF> samples(const QLineF &s)
 {
@@ -861,7 +877,7 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
     if (std::any_of(v.pathways.begin(), v.pathways.end(),
             [&](const QPolygonF &line) { return polylineHitsRect(line, inked); }))
         fault(QStringLiteral("the text crosses the pathway"));
-    if (v.outlines.intersects(l.ink))
+    if (v.outlines.intersects(l.inked))
         fault(QStringLiteral("the text touches the figure's outline"));
     for (const auto &[name, area] : v.features)
         if (area.intersects(box))
@@ -1127,7 +1143,8 @@ QStringList suggestPlacements(
         std::vector<std::tuple<double, int, int>> best(8, { 1e9, 0, 0 });
         for (int dx = -60; dx <= 60; dx += 2)
             for (int dy = -44; dy <= 44; dy += 2) {
-                const Label l { original.panel, original.number, double(dx), double(dy) };
+                const Label l { original.panel, original.number, double(dx), double(dy),
+                    original.stacked };
                 labels[i] = layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
                 bool ok = true;
                 checkLabel(c, labels, i, true, [&](const QString &) { ok = false; });

@@ -71,12 +71,15 @@ struct Panel
 // to the left of the anchor, dx > 0 to the right, dx == 0 centres it (above
 // the anchor when dy < 0, below otherwise). The text goes exactly there; a
 // label that would mislead fails the checks in chart.cpp (see the README).
+// A stacked label of the first or last point sets 起： or 止： on a line of
+// its own above the name, for a gap too narrow for the whole.
 struct Label
 {
     int panel;
     int number;
     double dx;
     double dy;
+    bool stacked = false;
 };
 
 struct Meridian
