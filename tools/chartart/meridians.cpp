@@ -185,7 +185,7 @@ Meridian lung()
         // as are the wrist and thumb (room kept on the thumb side).
         // The chest mark stops short of the deltoid; its line runs above the shoulder.
         { whole(F, leftHand),
-          joined(inset(F, { 0, 116, 104, 90 }, { 342, 96, 172, 150 }, "胸肩部", { -8, 116, 100, 90 }),
+          joined(inset(F, { 0, 116, 104, 90 }, { 342, 96, 172, 150 }, "胸肩部", { -12, 116, 104, 90 }),
               { 1, 0.2 }, { 0, 0.45 }),
           inset(F, frontWrist.translated(13, 0), wristInset, "手掌面") },
         { { F, {
