@@ -23,10 +23,18 @@ const QColor insetPaper(0xfb, 0xf8, 0xf1);
 const QColor inkColor(0x3b, 0x2f, 0x27);
 const QColor softInk(0x7a, 0x68, 0x5a);
 const QColor ruleColor(0xc8, 0xb6, 0x9f);
+const QColor leaderInk(0x5c, 0x4b, 0x3f);
 
 constexpr double lineWidth = 2.3;
+constexpr double textHalo = 2.6; // width of the paper edge round the glyphs
 constexpr double dotRadius = 2.6;
 constexpr double endRadius = 4.4;
+// The figure's outlines as drawn (figure.cpp), for the checks.
+constexpr double figureLineWidth = 1.25;
+// How far a close-up's dashed frame and line keep from the figure's lines,
+// and for how long at most the frame may run closer.
+constexpr double markClearance = 1.5;
+constexpr int longestAlongLine = 16;
 
 struct ResolvedNode
 {
@@ -91,7 +99,7 @@ QFont makeFont(const QString &family, double pixelSize)
 
 // Text with a thin paper-coloured halo so it stays readable over lines.
 void drawHaloText(QPainter &p, const QPointF &baseline, const QString &text, const QFont &font,
-    const QColor &color, double halo = 2.6)
+    const QColor &color, double halo = textHalo)
 {
     QPainterPath path;
     path.addText(baseline, font, text);
@@ -186,10 +194,23 @@ struct PanelView
     QRectF visible; // the inset, or the drawing area for the main figure
     QRectF labelRoom; // where its labels have to fit
     std::vector<QPolygonF> pathways;
+    // The same pathways piece by piece, with the points each piece joins
+    // (0 for a bend), to find a piece that runs over a dot it does not join.
+    struct Piece
+    {
+        QPolygonF line;
+        int from;
+        int to;
+    };
+    std::vector<Piece> pieces;
     std::map<int, Placed> dots;
     bool hasMidline = false; // front and back views: the body's midline
     double midline = 0; // its device x
     std::vector<std::pair<QString, QPainterPath>> parts; // device space
+    std::vector<std::pair<QString, QPainterPath>> features; // device space
+    QPainterPath outlines; // what the figure's outlines cover, device space
+    QPainterPath nearLines; // the same, widened by what a dashed line must keep off
+    QPainterPath silhouette; // device space
 };
 
 void drawStrokes(
@@ -217,8 +238,11 @@ void drawStrokes(
 
         QPainterPath solid;
         QPainterPath dashed;
-        for (int i = 0; i < pieces; ++i)
+        for (int i = 0; i < pieces; ++i) {
             (s.nodes[i + 1].hidden ? dashed : solid).addPath(piece(path, i));
+            for (const QPolygonF &poly : piece(path, i).toSubpathPolygons())
+                view.pieces.push_back({ poly, s.nodes[i].number, s.nodes[i + 1].number });
+        }
 
         p.setBrush(Qt::NoBrush);
         p.setPen(QPen(halo, lineWidth + 3.2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -263,10 +287,12 @@ struct LaidLabel
 {
     int panel;
     int number;
+    bool stacked;
     QString text;
     QFont font;
-    QPointF baseline;
+    std::vector<std::pair<QString, QPointF>> rows; // each line of text at its baseline
     QRectF box;
+    QRectF inked; // what the glyphs and their paper halo cover
     QPointF dot;
     bool end; // first or last point
     bool hasLeader = false;
@@ -280,24 +306,41 @@ LaidLabel layOutLabel(
 {
     const bool first = l.number == 1;
     const bool last = l.number == m.pointCount;
-    LaidLabel out { l.panel, l.number, {}, {}, {}, {}, dot, first || last, false, {} };
-    out.text = first ? QStringLiteral("起：") + name : last ? QStringLiteral("止：") + name : name;
+    LaidLabel out { l.panel, l.number, l.stacked, {}, {}, {}, {}, {}, dot, first || last, false,
+        {} };
+    const QString prefix = first ? QStringLiteral("起：")
+        : last                   ? QStringLiteral("止：")
+                                 : QString();
+    out.text = prefix + name;
     out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
     const QFontMetricsF fm(out.font);
-    const double w = fm.horizontalAdvance(out.text);
-    const double vcenter = (fm.ascent() - fm.descent()) / 2.0;
+    const QStringList lines
+        = l.stacked && !prefix.isEmpty() ? QStringList { prefix, name } : QStringList { out.text };
+    double w = 0;
+    for (const QString &line : lines)
+        w = std::max(w, fm.horizontalAdvance(line));
+    const double lineHeight = fm.ascent() + fm.descent();
+    const double h = lines.size() * lineHeight;
 
+    // The text block beside the anchor (dx != 0, centred on its height),
+    // or above or below it, centred on its width.
     const QPointF anchor = dot + QPointF(l.dx, l.dy);
-    if (l.dx < 0)
-        out.baseline = QPointF(anchor.x() - w, anchor.y() + vcenter);
-    else if (l.dx > 0)
-        out.baseline = QPointF(anchor.x(), anchor.y() + vcenter);
-    else if (l.dy < 0)
-        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() - fm.descent());
-    else
-        out.baseline = QPointF(anchor.x() - w / 2, anchor.y() + fm.ascent());
-    out.box = QRectF(
-        out.baseline.x() - 1, out.baseline.y() - fm.ascent(), w + 2, fm.ascent() + fm.descent());
+    const double left = l.dx < 0 ? anchor.x() - w : l.dx > 0 ? anchor.x() : anchor.x() - w / 2;
+    const double top = l.dx != 0 ? anchor.y() - h / 2 : l.dy < 0 ? anchor.y() - h : anchor.y();
+    QPainterPath glyphs;
+    for (int i = 0; i < lines.size(); ++i) {
+        // Stacked rows share their left edge, as a caption's lines do.
+        const double slack = lines.size() > 1 ? 0.0 : w - fm.horizontalAdvance(lines[i]);
+        const double x = left + (l.dx < 0 ? slack : l.dx > 0 ? 0.0 : slack / 2);
+        const QPointF baseline(x, top + i * lineHeight + fm.ascent());
+        out.rows.push_back({ lines[i], baseline });
+        glyphs.addText(baseline, out.font, lines[i]);
+    }
+    out.box = QRectF(left - 1, top, w + 2, h);
+    // The whole run of text, gaps between glyphs included: text that spans
+    // an outline reads badly even where the line slips between two glyphs.
+    out.inked
+        = glyphs.boundingRect().adjusted(-textHalo / 2, -textHalo / 2, textHalo / 2, textHalo / 2);
 
     if (std::hypot(l.dx, l.dy) > 11.0) {
         // Leader from the dot to the nearest point of the text box.
@@ -319,11 +362,16 @@ LaidLabel layOutLabel(
 void drawLabel(QPainter &p, const Meridian &m, const LaidLabel &l)
 {
     if (l.hasLeader) {
-        p.setPen(QPen(softInk, 0.8));
+        // A paper edge keeps the leader apart from the outlines it crosses.
+        p.setPen(QPen(QColor(paperColor.red(), paperColor.green(), paperColor.blue(), 200), 2.4,
+            Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(l.leader);
+        p.setPen(QPen(leaderInk, 0.9, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(l.leader);
     }
     const QColor color = l.end ? darker(m.color, 135) : inkColor;
-    drawHaloText(p, l.baseline, l.text, l.font, color);
+    for (const auto &[text, baseline] : l.rows)
+        drawHaloText(p, baseline, text, l.font, color);
 }
 
 const QRectF drawingArea(6, 78, chartWidth - 12, 504);
@@ -558,6 +606,11 @@ QStringList checkMeridian(const Meridian &m)
             problems
                 << QStringLiteral("%1: label for %2 not drawn in its panel").arg(who).arg(l.number);
     }
+    for (const Label &l : m.labels)
+        if (l.stacked && l.number != 1 && l.number != m.pointCount)
+            problems << QStringLiteral("%1: label for %2 is stacked but is not the first or last")
+                            .arg(who)
+                            .arg(l.number);
     bool firstLabelled = false;
     bool lastLabelled = false;
     for (const Label &l : m.labels) {
@@ -575,9 +628,15 @@ namespace {
 // line that joins it to the inset.
 struct MagnifierMark
 {
+    int panel; // the inset it stands for
     QRectF area;
     QLineF join;
 };
+
+QPointF pointOn(const QRectF &r, QPointF fraction)
+{
+    return r.topLeft() + QPointF(r.width() * fraction.x(), r.height() * fraction.y());
+}
 
 std::vector<MagnifierMark> magnifierMarks(const Meridian &m)
 {
@@ -590,12 +649,17 @@ std::vector<MagnifierMark> magnifierMarks(const Meridian &m)
             continue;
         const QRectF area
             = t.mapRect(in.markOnMain.isEmpty() ? in.source : in.markOnMain).adjusted(2, 2, -2, -2);
-        // Join the mark to the inset along the shorter horizontal way.
+        // Unless the table routes it, join the mark to the inset along the
+        // shorter horizontal way.
         const bool right = in.target.center().x() > area.center().x();
-        const QPointF from(right ? area.right() : area.left(), area.center().y());
-        const QPointF to(right ? in.target.left() : in.target.right(),
+        QPointF from(right ? area.right() : area.left(), area.center().y());
+        QPointF to(right ? in.target.left() : in.target.right(),
             std::clamp(from.y(), in.target.top() + 12, in.target.bottom() - 12));
-        out.push_back({ area, QLineF(from, to) });
+        if (in.joinOnMark.x() >= 0)
+            from = pointOn(area, in.joinOnMark);
+        if (in.joinOnInset.x() >= 0)
+            to = pointOn(in.target, in.joinOnInset);
+        out.push_back({ int(i), area, QLineF(from, to) });
     }
     return out;
 }
@@ -629,6 +693,11 @@ PanelView makeView(const Meridian &m, int index)
     }
     for (const FigurePart &part : figureParts(panel.view))
         v.parts.push_back({ QString::fromUtf8(part.name), v.transform.map(part.area) });
+    for (const FigurePart &feature : figureFeatures(panel.view))
+        v.features.push_back({ QString::fromUtf8(feature.name), v.transform.map(feature.area) });
+    v.outlines = figureLineArea(panel.view, v.transform, figureLineWidth, true);
+    v.nearLines = figureLineArea(panel.view, v.transform, figureLineWidth + 2 * markClearance);
+    v.silhouette = v.transform.map(figureSilhouette(panel.view));
     return v;
 }
 
@@ -669,6 +738,24 @@ double distanceToSegment(QPointF p, const QLineF &s)
         = len2 > 0 ? std::clamp(QPointF::dotProduct(p - s.p1(), d) / len2, 0.0, 1.0) : 0.0;
     const QPointF q = s.p1() + d * t;
     return std::hypot(p.x() - q.x(), p.y() - q.y());
+}
+
+double distanceToPolyline(QPointF p, const QPolygonF &line)
+{
+    double best = line.isEmpty() ? 1e9 : std::hypot(p.x() - line[0].x(), p.y() - line[0].y());
+    for (int i = 1; i < line.size(); ++i)
+        best = std::min(best, distanceToSegment(p, QLineF(line[i - 1], line[i])));
+    return best;
+}
+
+// Points along a segment about a pixel apart, both ends included.
+std::vector<QPointF> samples(const QLineF &s)
+{
+    const int steps = std::max(1, int(std::ceil(s.length())));
+    std::vector<QPointF> out;
+    for (int step = 0; step <= steps; ++step)
+        out.push_back(s.pointAt(double(step) / steps));
+    return out;
 }
 
 bool circleHitsRect(QPointF c, double r, const QRectF &rect)
@@ -719,6 +806,11 @@ constexpr double longestLeader = 48.0;
 // Within this distance of another limb a label must be three times nearer
 // to its own dot than to that limb.
 constexpr double nearOtherPart = 10.0;
+
+// A label without a leader must be this much nearer its own dot than any
+// other; a leader shorter than this does not count.
+constexpr double nearestMargin = 3.0;
+constexpr double shortestLeader = 10.0;
 
 // Everything the label checks look at.
 struct LayoutContext
@@ -785,6 +877,29 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
     if (std::any_of(v.pathways.begin(), v.pathways.end(),
             [&](const QPolygonF &line) { return polylineHitsRect(line, inked); }))
         fault(QStringLiteral("the text crosses the pathway"));
+    if (v.outlines.intersects(l.inked))
+        fault(QStringLiteral("the text touches the figure's outline"));
+    for (const auto &[name, area] : v.features)
+        if (area.intersects(box))
+            fault(QStringLiteral("the text covers %1").arg(name));
+    // Without a leader, or with one too short to be seen among the dots,
+    // text is read as the name of the dot nearest to the middle of its side
+    // that faces its dot.
+    if (!l.hasLeader || l.leader.length() < shortestLeader) {
+        const QPointF facing = l.dot.x() < box.left() ? QPointF(box.left(), box.center().y())
+            : l.dot.x() > box.right()                 ? QPointF(box.right(), box.center().y())
+            : l.dot.y() < box.top()                   ? QPointF(box.center().x(), box.top())
+                                                      : QPointF(box.center().x(), box.bottom());
+        const double own = QLineF(facing, l.dot).length();
+        const bool level = l.dot.y() >= box.top() - 1 && l.dot.y() <= box.bottom() + 1;
+        const bool inLine = l.dot.x() >= box.left() - 1 && l.dot.x() <= box.right() + 1;
+        if (!level && !inLine)
+            fault(QStringLiteral("the text stands off a corner of its dot with no leader"));
+        for (const auto &[number, dot] : v.dots)
+            if (number != l.number && QLineF(facing, dot.device).length() < own + nearestMargin)
+                fault(QStringLiteral("the text stands about as near the dot of %1 as its own")
+                          .arg(c.names.value(number)));
+    }
     for (size_t j = bothWays ? 0 : i + 1; j < labels.size(); ++j) {
         if (j == i)
             continue;
@@ -856,6 +971,11 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
             fault(QStringLiteral("the leader crosses the dot of %1").arg(c.names.value(number)));
     if (v.hasMidline && (leader.p1().x() > v.midline) != (leader.p2().x() > v.midline))
         fault(QStringLiteral("the leader crosses the midline"));
+    for (const auto &[name, area] : v.features) {
+        const std::vector<QPointF> along = samples(leader);
+        if (std::any_of(along.begin(), along.end(), [&](QPointF q) { return area.contains(q); }))
+            fault(QStringLiteral("the leader crosses %1").arg(name));
+    }
     if (part >= 0) {
         const int steps = std::max(1, int(std::ceil(leader.length())));
         for (int k = 0; k < int(v.parts.size()); ++k) {
@@ -893,6 +1013,118 @@ QStringList checkLabels(const LayoutContext &c, const std::vector<LaidLabel> &la
     return problems;
 }
 
+// The dashed frame of a close-up mark and its line to the close-up are read
+// like leaders: the line keeps off the figure, its pathway, dots, labels and
+// the other marks and close-ups; neither lies along a line of the figure.
+QStringList checkMarks(const LayoutContext &c, const std::vector<LaidLabel> &labels)
+{
+    QStringList problems;
+    const PanelView &v = c.views->front();
+    const std::vector<MagnifierMark> &marks = *c.marks;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        const MagnifierMark &mark = marks[i];
+        const QString inset = (*c.views)[mark.panel].name;
+        auto fault = [&](const QString &what) {
+            problems << QStringLiteral("chart %1 %2, main figure: the mark of the %3: %4")
+                            .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+                            .arg(QString::fromUtf8(c.meridian->name), inset, what);
+        };
+        const QLineF &join = mark.join;
+
+        // The frame, short of its rounded corners: a long run beside a line
+        // of the figure reads as that line (crossing one at a slant is fine).
+        const QRectF &a = mark.area;
+        const QLineF edges[] = {
+            { a.left() + 6, a.top(), a.right() - 6, a.top() },
+            { a.right(), a.top() + 6, a.right(), a.bottom() - 6 },
+            { a.left() + 6, a.bottom(), a.right() - 6, a.bottom() },
+            { a.left(), a.top() + 6, a.left(), a.bottom() - 6 },
+        };
+        for (const QLineF &edge : edges) {
+            int run = 0;
+            int longest = 0;
+            for (QPointF q : samples(edge)) {
+                run = v.nearLines.contains(q) ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+            if (longest > longestAlongLine) {
+                fault(QStringLiteral("its frame runs along a line of the figure"));
+                break;
+            }
+        }
+
+        bool overFigure = false;
+        bool alongLine = false;
+        for (QPointF q : samples(join)) {
+            if (a.contains(q))
+                continue;
+            overFigure |= v.silhouette.contains(q);
+            alongLine |= v.nearLines.contains(q);
+        }
+        if (overFigure)
+            fault(QStringLiteral("its line runs over the figure"));
+        else if (alongLine)
+            fault(QStringLiteral("its line touches a line of the figure"));
+        if (std::any_of(v.pathways.begin(), v.pathways.end(),
+                [&](const QPolygonF &line) { return polylineCrossesSegment(line, join); }))
+            fault(QStringLiteral("its line crosses the pathway"));
+        for (const auto &[number, dot] : v.dots)
+            if (distanceToSegment(dot.device, join) < dotClearance(dot.end) + 1)
+                fault(QStringLiteral("its line crosses the dot of %1").arg(c.names.value(number)));
+        for (const LaidLabel &l : labels)
+            if (l.panel == 0 && l.hasLeader && segmentsCross(join, l.leader))
+                fault(QStringLiteral("its line crosses the leader of %1").arg(l.text));
+        for (const PanelView &other : *c.views)
+            if (other.index != 0 && other.index != mark.panel
+                && segmentHitsRect(join, insetFootprint(*other.panel)))
+                fault(QStringLiteral("its line runs under the %1").arg(other.name));
+        for (const auto &[tag, caption] : c.tags)
+            if (segmentHitsRect(join, tag))
+                fault(QStringLiteral("its line runs under the caption %1").arg(caption));
+        for (size_t j = 0; j < marks.size(); ++j) {
+            if (j == i)
+                continue;
+            if (segmentCrossesOutline(join, marks[j].area))
+                fault(QStringLiteral("its line crosses another mark"));
+            if (j > i && segmentsCross(join, marks[j].join))
+                fault(QStringLiteral("its line crosses another mark's line"));
+        }
+    }
+    return problems;
+}
+
+// A pathway that runs over a dot it does not stop at reads as passing
+// through that point, and teaches the wrong order.
+QStringList checkPathways(const LayoutContext &c)
+{
+    QStringList problems;
+    for (const PanelView &v : *c.views)
+        for (const PanelView::Piece &piece : v.pieces)
+            for (const auto &[number, dot] : v.dots) {
+                if (number == piece.from || number == piece.to)
+                    continue;
+                // Dots this close to a piece's end are read with that end (and
+                // are enlarged in a close-up where it matters).
+                const double reach = dotClearance(dot.end) + lineWidth / 2;
+                const QPolygonF &line = piece.line;
+                if (QLineF(dot.device, line.first()).length() < 3 * reach
+                    || QLineF(dot.device, line.last()).length() < 3 * reach)
+                    continue;
+                if (distanceToPolyline(dot.device, piece.line)
+                    < dotClearance(dot.end) + lineWidth / 2) {
+                    auto name = [&](int n) {
+                        return n > 0 ? c.names.value(n) : QStringLiteral("a bend");
+                    };
+                    problems << QStringLiteral("chart %1 %2, %3: the pathway from %4 to %5 runs "
+                                               "over the dot of %6")
+                                    .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+                                    .arg(QString::fromUtf8(c.meridian->name), v.name,
+                                        name(piece.from), name(piece.to), c.names.value(number));
+                }
+            }
+    return problems;
+}
+
 // For each label that fails: offsets (dx, dy) from its dot where it would
 // pass, with all other labels where they are; the shortest leader in each
 // of eight directions. Only reported, never applied.
@@ -911,7 +1143,8 @@ QStringList suggestPlacements(
         std::vector<std::tuple<double, int, int>> best(8, { 1e9, 0, 0 });
         for (int dx = -60; dx <= 60; dx += 2)
             for (int dy = -44; dy <= 44; dy += 2) {
-                const Label l { original.panel, original.number, double(dx), double(dy) };
+                const Label l { original.panel, original.number, double(dx), double(dy),
+                    original.stacked };
                 labels[i] = layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
                 bool ok = true;
                 checkLabel(c, labels, i, true, [&](const QString &) { ok = false; });
@@ -970,7 +1203,8 @@ QImage renderChart(
     if (problems || suggestions) {
         const LayoutContext context = makeContext(m, views, marks, fonts);
         if (problems)
-            *problems << checkLabels(context, labels);
+            *problems << checkLabels(context, labels) << checkMarks(context, labels)
+                      << checkPathways(context);
         if (suggestions)
             *suggestions << suggestPlacements(context, labels, fonts);
     }

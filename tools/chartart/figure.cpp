@@ -407,35 +407,18 @@ void outline(QPainter &p, const QPainterPath &shape)
 // ---------------------------------------------------------------------------
 
 // clang-format off
-void drawFrontBack(QPainter &p, bool front)
+// Interior lines: fine ones in the detail colour, faint ones (the midline) lighter.
+struct FigureLines
 {
-    const QPainterPath body = frontSilhouette();
-    fillShape(p, body, skinColor);
-
-    // Hair, clipped to the head.
-    p.save();
-    p.setClipPath(body, Qt::IntersectClip);
-    if (front) {
-        fillShape(p, filledShape({
-            { 0, -6 }, { 30, 0 }, { 44, 18 }, { 39.5, 42, true }, { 36.5, 38 },
-            { 34.5, 27 }, { 29, 21 }, { 17, 19 }, { 0, 20.5 }, { -17, 19 },
-            { -29, 21 }, { -34.5, 27 }, { -36.5, 38 }, { -39.5, 42, true },
-            { -44, 18 }, { -30, 0 },
-        }), hairColor);
-    } else {
-        fillShape(p, filledShape({
-            { 0, -6 }, { 30, 0 }, { 44, 18 }, { 40, 44, true }, { 36.5, 52 },
-            { 35.2, 70 }, { 30, 84, true }, { 22, 88 }, { 12, 91 }, { 0, 92 },
-            { -12, 91 }, { -22, 88 }, { -30, 84, true }, { -35.2, 70 }, { -36.5, 52 },
-            { -40, 44, true }, { -44, 18 }, { -30, 0 },
-        }), hairColor);
-    }
-    p.restore();
-
-    shadeInside(p, body);
-
     std::vector<Line> fine;
     std::vector<Line> faint;
+};
+
+FigureLines frontBackLines(bool front)
+{
+    FigureLines lines;
+    std::vector<Line> &fine = lines.fine;
+    std::vector<Line> &faint = lines.faint;
 
     // Inner ear.
     fine.push_back({ { 38.6, 49.5 }, { 40.4, 55 }, { 39.8, 63 }, { 38.4, 68 } });
@@ -477,21 +460,6 @@ void drawFrontBack(QPainter &p, bool front)
         faint.push_back({ { 0, 328 }, { 0, 372 } });
         for (const Line &l : bothSides(sides))
             fine.push_back(l);
-        strokeLines(p, faint, detailWidth * 0.8, detailColor.lighter(115));
-        strokeLines(p, fine, detailWidth, detailColor);
-        // Eyes, nipples and navel.
-        for (double s : { 1.0, -1.0 }) {
-            drawDot(p, { s * 15.0, 46.9 }, 2.3, outlineColor);
-            drawDot(p, { s * 40.0, 210.0 }, 2.4, QColor(0xc0, 0x8a, 0x70));
-        }
-        QPainterPath navel;
-        navel.addEllipse(QPointF(0, 320), 2.6, 3.4);
-        p.save();
-        QPen pen(detailColor, detailWidth);
-        pen.setCosmetic(true);
-        p.setPen(pen);
-        p.drawPath(navel);
-        p.restore();
     } else {
         sides.push_back({ { 14.0, 96 }, { 10.5, 112 }, { 9.0, 126 } });                  // neck
         sides.push_back({ { 31, 150 }, { 32, 182 }, { 35, 212 }, { 40.5, 227, true }, { 50, 209 }, { 60, 184 } }); // scapula
@@ -509,30 +477,62 @@ void drawFrontBack(QPainter &p, bool front)
             fine.push_back(l);
         faint.push_back({ { 0, 128 }, { 0, 250 }, { 0, 366 } });                         // spine
         faint.push_back({ { 0, 366 }, { 0, 408 } });                                     // cleft
-        strokeLines(p, faint, detailWidth, detailColor);
-        strokeLines(p, fine, detailWidth, detailColor);
+    }
+    return lines;
+}
+
+void drawFrontBack(QPainter &p, bool front)
+{
+    const QPainterPath body = frontSilhouette();
+    fillShape(p, body, skinColor);
+
+    // Hair, clipped to the head.
+    p.save();
+    p.setClipPath(body, Qt::IntersectClip);
+    if (front) {
+        fillShape(p, filledShape({
+            { 0, -6 }, { 30, 0 }, { 44, 18 }, { 39.5, 42, true }, { 36.5, 38 },
+            { 34.5, 27 }, { 29, 21 }, { 17, 19 }, { 0, 20.5 }, { -17, 19 },
+            { -29, 21 }, { -34.5, 27 }, { -36.5, 38 }, { -39.5, 42, true },
+            { -44, 18 }, { -30, 0 },
+        }), hairColor);
+    } else {
+        fillShape(p, filledShape({
+            { 0, -6 }, { 30, 0 }, { 44, 18 }, { 40, 44, true }, { 36.5, 52 },
+            { 35.2, 70 }, { 30, 84, true }, { 22, 88 }, { 12, 91 }, { 0, 92 },
+            { -12, 91 }, { -22, 88 }, { -30, 84, true }, { -35.2, 70 }, { -36.5, 52 },
+            { -40, 44, true }, { -44, 18 }, { -30, 0 },
+        }), hairColor);
+    }
+    p.restore();
+
+    shadeInside(p, body);
+
+    const FigureLines lines = frontBackLines(front);
+    strokeLines(p, lines.faint, detailWidth * (front ? 0.8 : 1.0),
+                front ? detailColor.lighter(115) : detailColor);
+    strokeLines(p, lines.fine, detailWidth, detailColor);
+    if (front) {
+        // Eyes, nipples and navel.
+        for (double s : { 1.0, -1.0 }) {
+            drawDot(p, { s * 15.0, 46.9 }, 2.3, outlineColor);
+            drawDot(p, { s * 40.0, 210.0 }, 2.4, QColor(0xc0, 0x8a, 0x70));
+        }
+        QPainterPath navel;
+        navel.addEllipse(QPointF(0, 320), 2.6, 3.4);
+        p.save();
+        QPen pen(detailColor, detailWidth);
+        pen.setCosmetic(true);
+        p.setPen(pen);
+        p.drawPath(navel);
+        p.restore();
     }
 
     outline(p, body);
 }
 
-void drawSide(QPainter &p)
+std::vector<Line> sideLines()
 {
-    const QPainterPath body = smoothPath(sideBody(), true);
-    const QPainterPath arm = smoothPath(sideArmKnots(), true);
-
-    fillShape(p, body, skinColor);
-    p.save();
-    p.setClipPath(body, Qt::IntersectClip);
-    fillShape(p, filledShape({
-        { 44, 6 }, { 36, 19.5, true }, { 22, 24 }, { 10, 32 }, { 4.5, 41 },
-        { 5.2, 52 }, { 3.5, 58, true }, { 0.5, 50 }, { -6, 44 }, { -14, 45 },
-        { -18.5, 56 }, { -19.5, 74 }, { -24, 90 }, { -31, 104, true }, { -60, 100 },
-        { -60, -10 }, { 10, -14 },
-    }), hairColor);
-    p.restore();
-    shadeInside(p, body);
-
     std::vector<Line> fine = {
         { { 29, 41.5 }, { 34, 39.8 }, { 39, 41.2 } },                          // brow
         { { 32, 46.2 }, { 35.6, 44.8 }, { 38.6, 46.8 } },                      // upper lid
@@ -554,33 +554,63 @@ void drawSide(QPainter &p)
                      { -14.4, 68 }, { -9.6, 74.6 }, { -4.4, 75 }, { -2.6, 70 }, { -1, 64 },
                      { -1.6, 58 } });
     fine.push_back({ { -5, 51 }, { -10, 50 }, { -12.6, 56 }, { -11, 64 }, { -7.2, 67.6 } });
-    strokeLines(p, fine, detailWidth, detailColor);
+    return fine;
+}
+
+std::vector<Line> sideArmLines()
+{
+    std::vector<Line> armLines = handLines(sideHand);
+    armLines.push_back({ { 63, 283 }, { 66, 290 }, { 66, 298 } }); // elbow point
+    armLines.push_back({ { -9, 150 }, { 2, 158 }, { 8, 172 } });     // deltoid
+    return armLines;
+}
+
+void drawSide(QPainter &p)
+{
+    const QPainterPath body = smoothPath(sideBody(), true);
+    const QPainterPath arm = smoothPath(sideArmKnots(), true);
+
+    fillShape(p, body, skinColor);
+    p.save();
+    p.setClipPath(body, Qt::IntersectClip);
+    fillShape(p, filledShape({
+        { 44, 6 }, { 36, 19.5, true }, { 22, 24 }, { 10, 32 }, { 4.5, 41 },
+        { 5.2, 52 }, { 3.5, 58, true }, { 0.5, 50 }, { -6, 44 }, { -14, 45 },
+        { -18.5, 56 }, { -19.5, 74 }, { -24, 90 }, { -31, 104, true }, { -60, 100 },
+        { -60, -10 }, { 10, -14 },
+    }), hairColor);
+    p.restore();
+    shadeInside(p, body);
+
+    strokeLines(p, sideLines(), detailWidth, detailColor);
     drawDot(p, { 36.4, 46.9 }, 1.7, outlineColor);
     outline(p, body);
 
     fillShape(p, arm, skinColor);
     shadeInside(p, arm);
-    std::vector<Line> armLines = handLines(sideHand);
-    armLines.push_back({ { 63, 283 }, { 66, 290 }, { 66, 298 } }); // elbow point
-    armLines.push_back({ { -9, 150 }, { 2, 158 }, { 8, 172 } });     // deltoid
-    strokeLines(p, armLines, detailWidth, detailColor);
+    strokeLines(p, sideArmLines(), detailWidth, detailColor);
     outline(p, arm);
 }
 // clang-format on
 
 // clang-format off
-void drawMedial(QPainter &p)
+std::vector<Line> medialLines()
 {
-    const QPainterPath body = smoothPath(medialBody(), true);
-    fillShape(p, body, skinColor);
-    shadeInside(p, body);
-    strokeLines(p, {
+    return {
         { { 22, 568 }, { 18.5, 580 }, { 22, 593 } },                        // kneecap
         { { -3, 752 }, { 2, 746.5 }, { 7, 752 }, { 2, 757.5 }, { -3, 752 } }, // inner ankle
         { { 58, 789 }, { 61, 795 }, { 62, 800 } },                           // big toe joint
         { { -12, 797 }, { 14, 793.5 }, { 36, 794.6 }, { 56, 799 } },          // sole edge
         { { -10, 745 }, { -14, 770 }, { -18, 790 } },                        // heel cord
-    }, detailWidth, detailColor);
+    };
+}
+
+void drawMedial(QPainter &p)
+{
+    const QPainterPath body = smoothPath(medialBody(), true);
+    fillShape(p, body, skinColor);
+    shadeInside(p, body);
+    strokeLines(p, medialLines(), detailWidth, detailColor);
     outline(p, body);
 }
 // clang-format on
@@ -659,6 +689,51 @@ std::vector<FigurePart> figureParts(View view)
     return { { front ? "the left arm" : "the right arm", plusArm },
         { front ? "the right arm" : "the left arm", minusArm },
         { "the body", frontSilhouette().subtracted(grown(plusArm)).subtracted(grown(minusArm)) } };
+}
+
+QPainterPath figureLineArea(View view, const QTransform &toDevice, double width, bool outlinesOnly)
+{
+    QPainterPathStroker stroker;
+    stroker.setWidth(width);
+    stroker.setCapStyle(Qt::RoundCap);
+    auto area = [&](const std::vector<Line> &lines) {
+        QPainterPath open;
+        if (!outlinesOnly)
+            for (const Line &l : lines)
+                open.addPath(smoothPath(l, false));
+        return stroker.createStroke(toDevice.map(open));
+    };
+    auto rim = [&](const QPainterPath &shape) { return stroker.createStroke(toDevice.map(shape)); };
+    if (view == View::Front || view == View::Back) {
+        const FigureLines l = frontBackLines(view == View::Front);
+        return area(l.fine).united(area(l.faint)).united(rim(figureSilhouette(view)));
+    }
+    if (view == View::Medial)
+        return area(medialLines()).united(rim(figureSilhouette(view)));
+    // The near arm is drawn over the body and hides the body's lines under it.
+    const QPainterPath arm = toDevice.map(smoothPath(sideArmKnots(), true));
+    const QPainterPath body = area(sideLines()).united(rim(smoothPath(sideBody(), true)));
+    return body.subtracted(arm)
+        .united(area(sideArmLines()))
+        .united(rim(smoothPath(sideArmKnots(), true)));
+}
+
+std::vector<FigurePart> figureFeatures(View view)
+{
+    auto eye = [](QPointF centre, double halfWidth, double halfHeight) {
+        QPainterPath path;
+        path.addEllipse(centre, halfWidth, halfHeight);
+        return path;
+    };
+    if (view == View::Front) {
+        // Brow and lids together: a leader between them still reads as pointing at the eye.
+        QPainterPath both = eye({ 14.5, 44.4 }, 8.6, 6.2);
+        both.addPath(eye({ -14.5, 44.4 }, 8.6, 6.2));
+        return { { "an eye", both } };
+    }
+    if (view == View::Side)
+        return { { "the eye", eye({ 35.6, 46.8 }, 3.4, 2.2) } };
+    return {};
 }
 
 QRectF figureBounds(View view)

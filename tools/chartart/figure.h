@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <QRectF>
+#include <QTransform>
 
 #include <vector>
 
@@ -35,6 +36,16 @@ struct FigurePart
     QPainterPath area; // figure space
 };
 std::vector<FigurePart> figureParts(View view);
+
+// The device area covered by the lines the figure is drawn with, outlines
+// and interior lines or only the outlines, as drawn through toDevice with
+// the given width: text laid over one of them is hard to read.
+QPainterPath figureLineArea(
+    View view, const QTransform &toDevice, double width, bool outlinesOnly = false);
+
+// Small things on the figure that a label's text and leader keep off, so
+// that nobody reads a leader as pointing at them: the eyes.
+std::vector<FigurePart> figureFeatures(View view);
 
 // A place on the arm of the +x side (front/back) or the near arm (side).
 // s runs from the shoulder (0) over the elbow crease (1) to the wrist crease

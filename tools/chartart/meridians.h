@@ -58,6 +58,12 @@ struct Panel
     // Where the inset's subject sits on the main figure, in the main view's
     // figure space; when empty and the views agree, the source is used.
     QRectF markOnMain = {};
+    // Where the dashed line from that mark leaves it and where it meets the
+    // inset's frame, each as a fraction of the rectangle's width and height,
+    // so on an edge when x or y is 0 or 1. Negative: the middles of the two
+    // sides that face each other.
+    QPointF joinOnMark = { -1, -1 };
+    QPointF joinOnInset = { -1, -1 };
 };
 
 // A point whose name is written on the chart, in the panel given, with the
@@ -65,12 +71,15 @@ struct Panel
 // to the left of the anchor, dx > 0 to the right, dx == 0 centres it (above
 // the anchor when dy < 0, below otherwise). The text goes exactly there; a
 // label that would mislead fails the checks in chart.cpp (see the README).
+// A stacked label of the first or last point sets 起： or 止： on a line of
+// its own above the name, for a gap too narrow for the whole.
 struct Label
 {
     int panel;
     int number;
     double dx;
     double dy;
+    bool stacked = false;
 };
 
 struct Meridian

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -77,6 +78,15 @@ constexpr qreal branchDividerWidth = 2;
 constexpr qreal ringLineWidth = 2.5;
 constexpr qreal taijiOutlineWidth = 3;
 constexpr qreal taijiEyeRatio = 1.0 / 6.5;
+
+// The key of the organ ring's colours, in the bottom right corner outside the disc.
+constexpr int keyPixelSize = 30;
+constexpr qreal keySwatch = 26;
+constexpr qreal keySwatchGap = 7;
+constexpr qreal keyItemGap = 18;
+constexpr qreal keyRowGap = 12;
+constexpr qreal keyMargin = 12; // from the picture's edges
+constexpr qreal keyClearance = 24; // from the disc's rim
 
 qreal periodCentre(int index)
 {
@@ -267,11 +277,68 @@ void drawPeriodLabels(QPainter &painter, const QFont &font)
     }
 }
 
+struct KeyItem
+{
+    QStringView name;
+    Phase phase;
+};
+
+// The ring's colours are the organs' phases, which are not the periods' own (子时 is water while
+// its organ, the gallbladder, is wood), so the key names them as such. Rows are set right-aligned
+// and stepped so that they follow the rim; false when a row would come near the disc.
+bool drawKey(QPainter &painter, const QFont &font)
+{
+    const QFont keyFont = ArtFont::sized(font, keyPixelSize);
+    const std::array<KeyItem, 2> upper { { { u"木", Phase::Wood }, { u"火", Phase::Fire } } };
+    const std::array<KeyItem, 3> lower { {
+        { u"土", Phase::Earth },
+        { u"金", Phase::Metal },
+        { u"水", Phase::Water },
+    } };
+    const qreal right = imageSize / 2.0 - keyMargin;
+    const qreal rowHeight = std::max<qreal>(keySwatch, keyPixelSize);
+    const qreal itemWidth = keySwatch + keySwatchGap + keyPixelSize;
+
+    bool clear = true;
+    auto place = [&](qreal width, qreal bottom) {
+        const QRectF box(right - width, bottom - rowHeight, width, rowHeight);
+        // The point of the box nearest the centre must stay off the disc.
+        const QPointF nearest(std::clamp<qreal>(0, box.left(), box.right()),
+            std::clamp<qreal>(0, box.top(), box.bottom()));
+        clear = clear && std::hypot(nearest.x(), nearest.y()) >= discRadius + keyClearance;
+        return box;
+    };
+    auto drawRow = [&](const auto &items, qreal bottom) {
+        const qreal width = items.size() * itemWidth + (items.size() - 1) * keyItemGap;
+        const QRectF row = place(width, bottom);
+        qreal x = row.left();
+        for (const KeyItem &item : items) {
+            const QRectF swatch(x, row.center().y() - keySwatch / 2, keySwatch, keySwatch);
+            painter.setPen(QPen(Palette::rim, 1.5));
+            painter.setBrush(phaseFill(item.phase));
+            painter.drawRoundedRect(swatch, 5, 5);
+            drawCentredText(painter, keyFont, item.name,
+                { swatch.right() + keySwatchGap + keyPixelSize / 2.0, row.center().y() },
+                Palette::ink);
+            x += itemWidth + keyItemGap;
+        }
+        return row;
+    };
+
+    const QRectF lowerRow = drawRow(lower, imageSize / 2.0 - keyMargin);
+    const QRectF upperRow = drawRow(upper, lowerRow.top() - keyRowGap);
+    const QString title = QStringLiteral("脏腑五行");
+    const QFontMetricsF metrics(keyFont);
+    const QRectF titleRow = place(metrics.horizontalAdvance(title), upperRow.top() - keyRowGap);
+    drawCentredText(painter, keyFont, title, titleRow.center(), Palette::ink);
+    return clear;
+}
+
 } // namespace
 
 QString allLabelText()
 {
-    QString text = QStringLiteral("0123456789");
+    QString text = QStringLiteral("0123456789脏腑五行木火土金水");
     for (const Period &period : periods)
         text += period.branch.toString() + period.organ.toString();
     return text;
@@ -293,7 +360,10 @@ QImage render(const QFont &font)
     drawRingLines(painter);
     drawHours(painter, font);
     drawPeriodLabels(painter, font);
+    const bool keyFits = drawKey(painter, font);
     painter.end();
+    if (!keyFits)
+        return {};
 
     return image.convertToFormat(QImage::Format_ARGB32);
 }

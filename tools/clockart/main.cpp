@@ -144,6 +144,10 @@ int main(int argc, char *argv[])
     }
 
     const QImage clock = ClockChart::render(*font);
+    if (clock.isNull()) {
+        fail(QStringLiteral("the key of the five phases does not fit beside the ring"));
+        return 1;
+    }
     if (!makeDir(outputDir) || !savePng(clock, outputDir + QStringLiteral("/clock.png")))
         return 1;
     if (!writeIcons(outputDir + QStringLiteral("/icons")))

@@ -22,7 +22,8 @@ inline const QColor branchText { 0x22, 0x37, 0x4a };
 inline const QColor woodFill { 0x4d, 0x7d, 0x5f };
 inline const QColor fireFill { 0xb0, 0x4e, 0x3b };
 inline const QColor earthFill { 0xd4, 0xb0, 0x66 };
-inline const QColor metalFill { 0xe4, 0xe7, 0xea };
+// Metal is a silver-grey dark enough to stand apart from the paper of the hour band.
+inline const QColor metalFill { 0xa9, 0xb3, 0xbc };
 inline const QColor waterFill { 0x26, 0x38, 0x50 };
 inline const QColor lightText { 0xfb, 0xfc, 0xfd };
 inline const QColor earthText { 0x3a, 0x2d, 0x14 };
