@@ -1,9 +1,8 @@
 #pragma once
 
-// What both sides of every benchmark share: the measured scenarios, the instruction counting
-// through callgrind's client requests, and the figures each run prints. A side only says how to
-// build its window and how to do one tick and one selection; everything else is the same code,
-// so a difference in the figures is a difference in the windows.
+// What both sides of every benchmark share: the scenarios, the counting through callgrind's client
+// requests and the figures printed. A side only builds its window and does one tick and one
+// selection, so a difference in the figures is a difference in the windows.
 
 #include <valgrind/callgrind.h>
 

@@ -1,7 +1,6 @@
-// The floor of start-up and memory: the least a window showing the clock can be. A bare window
-// of the same size with the same clock picture scaled to the same 606 x 609 pixels and one
-// label with the time text; no theme, no fonts of its own, no pages. Plain Qt, nothing of the
-// program's code.
+// The floor of start-up and memory, the least a window showing the clock can be: a bare window of
+// the same size, the clock picture scaled to 606 x 609 and one label with the time text. Plain
+// Qt, nothing of the program's code.
 
 #include "Harness.h"
 

@@ -3,11 +3,9 @@
 #include <QPlainTextEdit>
 #include <QStringList>
 
-/// The clock page's text panel: shows the lines it is given, the time first, in its own red. A
-/// showing that changes only the first line repaints only the characters that changed, so the
-/// panel's tick costs about one digit's worth of painting. While no one can see the panel (its
-/// page not shown, the window minimised) nothing is laid out or painted: it catches up when it
-/// is shown again. What a user types into it lasts until the next showing.
+/// The clock page's text panel: shows the lines it is given in its own red, repainting only the
+/// characters of the first line that changed. While no one can see it, nothing is laid out or
+/// painted; it catches up when shown. What a user types lasts until the next showing.
 class ClockPanel : public QPlainTextEdit
 {
     Q_OBJECT

@@ -39,10 +39,9 @@ enum class MissingTheme {
 /// When this Qt cannot read the pictures the program carries, an error box says which.
 void prepareApplication(Look look = Look::Theme, MissingTheme missing = MissingTheme::ShowError);
 
-/// While it lives, a request from outside to end the program (a logout, Ctrl+C in a terminal, a
-/// closed terminal) and the end of the desktop session end it, whatever it shows then: the boxes
-/// open close, no other box is shown, and the window closes the way its close button closes it.
-/// Made as soon as the application exists, so that a box at start-up does not hold the end up.
+/// While it lives, an end requested from outside (a logout, Ctrl+C, a closed terminal, the session
+/// ending) ends the program whatever it shows: open boxes close, no other box is shown, and the
+/// window closes as its close button closes it. Made first, so no start-up box holds an end up.
 class EndWatch : public QObject
 {
     Q_OBJECT

@@ -110,11 +110,9 @@ void TForm1::loadLayoutContent()
     Image2->setImageData(
         Content::itemBytes(Content::LayoutItem::ClockPicture, Content::ItemType::Layout), "PNG");
     ListBox1->addItems(Period::ListCaptions());
-    // What the pages not shown hold is there from the start, to be read at once (by assistive
-    // technology too); laying it out waits until a page is first shown, as that loads every
-    // glyph it holds. Set through the panels, the texts would be laid out now: they go into the
-    // documents, and the cursors, which went to the ends of the texts, come back to the start
-    // on the first show, where setPlainText() would have left them.
+    // The hidden pages' texts are readable at once (by assistive technology too) but laid out
+    // only when first shown, as that loads every glyph: they go into the documents, and the
+    // cursors come back to the start on the first show, where setPlainText() would put them.
     Memotxt->document()->setPlainText(Content::readLayoutText(Content::LayoutItem::Introduction));
     Memo2->document()->setPlainText(Content::readLayoutText(Content::LayoutItem::Origins));
     for (QPlainTextEdit *panel : { Memotxt, Memo2 }) {

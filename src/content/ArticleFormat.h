@@ -6,10 +6,9 @@
 
 namespace Content {
 
-/// Decodes article bytes into lines. A UTF-8, UTF-16 LE or UTF-16 BE byte-order mark (tested
-/// in that order) chooses that encoding and is skipped; bytes without a mark are GBK. Lines end
-/// at CR LF, a lone CR or a lone LF; a NUL ends the text. Bytes the encoding cannot decode
-/// become replacement characters.
+/// Decodes article bytes into lines: a UTF-8, UTF-16 LE or BE byte-order mark chooses that
+/// encoding, else GBK; lines end at CR LF, CR or LF; a NUL ends the text; undecodable bytes become
+/// U+FFFD.
 QStringList decodeArticleLines(QByteArrayView bytes);
 
 /// Joins decoded lines into the text to show: every line followed by CR LF, then every "<br>"

@@ -28,10 +28,9 @@ public:
     /// Where the chart file stands; none without a directory.
     std::optional<QString> TempChartPath() const;
 
-    /// Reads period \a number (1..12). Both items are opened before anything else: a missing
-    /// item throws ItemNotFound and changes nothing; so does a Qt that cannot decode GBK. The
-    /// chart is written to the chart file and decoded from what the file holds, read through
-    /// the reader's own handle; when the file cannot be written it is decoded from the item.
+    /// Reads period \a number (1..12). A missing item throws ItemNotFound before anything changes.
+    /// The chart is shown from what the chart file holds, read through the reader's own handle,
+    /// or from the item where the file cannot be written.
     PeriodReading read(int number);
 
     /// Removes the chart file the reader wrote while it still holds that chart, and charts and

@@ -6,10 +6,8 @@ class QSocketNotifier;
 
 namespace Platform {
 
-/// Requests from outside to end the program: the termination signals a desktop session sends
-/// at logout (SIGTERM), a terminal's Ctrl+C (SIGINT) and a closed terminal (SIGHUP). Caught as
-/// they arrive and handed to the event loop, where the program ends the way its own close
-/// button ends it.
+/// Requests from outside to end the program: SIGTERM at logout, Ctrl+C's SIGINT and a closed
+/// terminal's SIGHUP, caught as they arrive and handed to the event loop.
 class EndRequests : public QObject
 {
     Q_OBJECT

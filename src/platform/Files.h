@@ -10,10 +10,9 @@
 
 namespace Platform {
 
-/// The folder of the running program, without a trailing separator (except for a root). None
-/// when the program cannot name its own folder faithfully: when the system does not tell it, or
-/// when the folder's name is not valid in the file-name encoding (a Chinese name in GBK, say),
-/// so that no path made from it could lead anywhere else.
+/// The folder of the running program, without a trailing separator (except for a root). None when
+/// it cannot be named faithfully (the system does not tell, or the name is not valid in the
+/// file-name encoding, a GBK name say), so that no path made from it leads anywhere else.
 std::optional<QString> programDirectory();
 
 /// The folder of a program at \a executable, a file name as the system gives it in bytes.
@@ -21,11 +20,9 @@ std::optional<QString> programDirectory();
 /// encoding. programDirectory() of the running program's own file name.
 std::optional<QString> directoryOfExecutable(QByteArrayView executable);
 
-/// The one file the program writes: a copy of what it shows, under a fixed name in a folder,
-/// which it removes again when it is done. The file is the program's own only while it holds
-/// exactly what the program wrote into it: a file of that name that it did not write, or one
-/// that somebody has written into since, is left alone, unless the recogniser knows its content
-/// as the program's and no running copy of the program holds it (a file left by an earlier run).
+/// The one file the program writes, under a fixed name in a folder, and removes when done. It is
+/// the program's only while it holds exactly what was written into it; any other file there is
+/// left alone unless the recogniser knows it and no running copy holds it (an earlier run's).
 class OwnedFile
 {
     Q_DISABLE_COPY_MOVE(OwnedFile)
@@ -47,22 +44,14 @@ public:
     /// Where the file stands; none without a folder.
     std::optional<QString> path() const;
 
-    /// Makes the file hold exactly \a bytes and returns what it holds, read back through the
-    /// program's own handle of the file it wrote, never by name. The bytes go to an unfinished
-    /// file of a name of the program's own in the same folder first, which then takes the
-    /// place of the name in one step, so that a failed write leaves whatever stood there
-    /// untouched. Only nothing, the program's own file or a file whose whole content the
-    /// recogniser knows is replaced. Returns none, leaving nothing behind, when the file is not
-    /// written.
+    /// Makes the file hold \a bytes, through an unfinished file that takes the name in one step,
+    /// and returns what it holds, read back through the program's own handle. Replaces only
+    /// nothing, its own file or a recognised one; returns none, leaving nothing, otherwise.
     std::optional<QByteArray> replace(QByteArrayView bytes);
 
-    /// Removes what is the program's to remove: the file it wrote, if that file still stands at
-    /// the name and still holds what was written; a file at the name whose whole content the
-    /// recogniser knows and that no running copy of the program holds; and unfinished files of
-    /// the program's own name pattern, older than this process and held by no running copy,
-    /// that hold the beginning of something the program writes, left by a copy killed while it
-    /// wrote. Nothing else is touched and no failure is reported. The same rule removes the
-    /// file when exit() ends the program from inside Qt.
+    /// Removes the file it wrote while that still holds what was written, a recognised file no
+    /// running copy holds, and killed copies' unfinished files (its own pattern, older, held by
+    /// none, a recognised beginning); nothing else. exit() from inside Qt removes by this rule.
     void removeLeftovers();
 
 private:

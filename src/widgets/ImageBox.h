@@ -19,10 +19,9 @@ public:
 
     /// A decoded picture, kept at its own size beside its copy for the box.
     void setImage(QImage image);
-    /// A picture in a compressed \a format ("PNG", "JPEG"). Only the bytes are kept beside the
-    /// copy for the box: the picture is decoded again for a new size or pixel ratio, so its
-    /// full-size pixels stay in memory only while a copy is made. Bytes that do not start a
-    /// picture of that format leave the box empty.
+    /// A picture in a compressed \a format ("PNG", "JPEG"), kept as bytes and decoded again for
+    /// each size or pixel ratio, so its full-size pixels do not stay in memory. Bytes of no such
+    /// picture leave the box empty.
     void setImageData(QByteArray data, QByteArray format);
     void clear();
 

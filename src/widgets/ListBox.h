@@ -4,10 +4,9 @@
 
 namespace Platform {
 
-/// A list whose rows the user chooses, reporting each choice once: a row chosen with the
-/// keyboard or the mouse, and a click on the row chosen already, which asks for it again (to
-/// bring back an article typed over, say). Focus arriving by keyboard makes the first row
-/// current without choosing it, and reports nothing.
+/// A list reporting each choice once: a row chosen by keyboard or mouse, and a click on the row
+/// chosen already, which asks for it again. Keyboard focus, which makes the first row current
+/// without choosing it, reports nothing.
 class ListBox : public QListWidget
 {
     Q_OBJECT

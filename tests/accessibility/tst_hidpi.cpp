@@ -1,9 +1,6 @@
-// The window on screens of higher pixel density. The snapshot tool renders it with
-// QT_SCALE_FACTOR=2: every page at twice the size, and drawn at that density rather than drawn
-// at the ordinary one with every pixel doubled. And at each scale desktops offer, 100 % to 200 %
-// with the fractional steps between, this program runs itself in a process of its own at that
-// scale and checks the window there: every text whole inside its control, every picture drawn
-// from its source for the size it has on the screen.
+// The window on dense screens: the snapshot tool's pages at QT_SCALE_FACTOR=2, drawn at that
+// density, and at each scale from 100 % to 200 % the window in a process of its own, every text
+// whole inside its control and every picture drawn from its source for its size on the screen.
 
 #include "Clock.h"
 #include "ContentStore.h"
@@ -64,10 +61,9 @@ int channelDistance(QRgb a, QRgb b)
         std::abs(qBlue(a) - qBlue(b)) });
 }
 
-// The bounds, in device pixels, of where \a drawn differs from \a blank inside \a area: the ink
-// of what \a drawn has on top. A pixel counts when it differs by at least a third of the
-// strongest difference, so that faint edge pixels count alike for dark text on a light
-// background and light text on a coloured one.
+// The bounds, in device pixels, of the ink \a drawn has on top of \a blank inside \a area: pixels
+// differing by a third of the strongest difference, so that edges count alike for dark text on
+// light and light text on colour.
 QRect inkBounds(const QImage &drawn, const QImage &blank, const QRect &area)
 {
     const QImage a = drawn.convertToFormat(QImage::Format_RGB32);

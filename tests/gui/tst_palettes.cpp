@@ -1,8 +1,6 @@
-// The window on a desktop that hands Qt a dark palette, as KDE's Breeze Dark does and GNOME's dark
-// style does through its platform theme. The theme sets its own colours, text and background
-// together, so its text stays readable whatever the desktop's colours; without the theme the
-// window follows the desktop's palette as Qt does, and the clock panel's own red stays readable
-// on it. Readable is the contrast WCAG 2 asks of text: 4.5:1, measured on the drawn pixels.
+// The window on a desktop with a dark palette (Breeze Dark, GNOME's dark style): the theme's texts
+// stay readable on its own colours, and without it the window follows the desktop and the clock
+// red stays readable, at the 4.5:1 WCAG 2 asks of text, measured on the drawn pixels.
 
 #include "Clock.h"
 #include "MessageBox.h"
@@ -94,10 +92,9 @@ constexpr QStringView HidingSheet
       u"QListWidget::item, QListWidget::item:selected, QListWidget::item:hover, "
       u"QListWidget::item:disabled { color: transparent; }";
 
-// How a text inside \a area of \a drawnOn (logical pixels) is drawn: the window drawn as it is
-// and drawn with the text of \a styled hidden tell its pixels apart from the background's.
-// Each text pixel is read against the background pixel under it; the strongest pair is the text's
-// own colour, where a stroke covers a whole pixel.
+// How a text inside \a area of \a drawnOn (logical pixels) is drawn: the window drawn with and
+// without the text of \a styled tells text pixels from background ones; the strongest pair gives
+// the text's own colour, where a stroke covers a whole pixel.
 Reading readText(QWidget *styled, QWidget *drawnOn, const QRect &area)
 {
     // Drawn in its window, over what the control stands on: a label lets its page show through.

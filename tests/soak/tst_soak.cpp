@@ -50,12 +50,9 @@ long residentKilobytes()
     return -1;
 }
 
-// Memory that grows by a constant amount per thousand operations shows the same step between
-// any two readings; what a warm-up fills once (font and glyph caches, the pixmap cache, the
-// style's caches, the text layouts) lands in the first reading. So the first thousand is the
-// baseline and the last is compared with it. Before each reading the pending events are handled
-// (deferred deletes included) and malloc_trim() hands the allocator's free pages back to the
-// kernel: without it, free but cached heap memory would count as growth, or hide some.
+// Resident memory after the first thousand operations (caches warmed) against after the last;
+// before each reading pending events (deferred deletes too) are handled and malloc_trim() returns
+// free heap pages, which would otherwise count as growth or hide some.
 class ResidentMemory
 {
 public:
