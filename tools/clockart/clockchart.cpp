@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace ClockChart {
 
 namespace {
@@ -327,7 +329,7 @@ bool drawKey(QPainter &painter, const QFont &font)
 
     const QRectF lowerRow = drawRow(lower, imageSize / 2.0 - keyMargin);
     const QRectF upperRow = drawRow(upper, lowerRow.top() - keyRowGap);
-    const QString title = QStringLiteral("脏腑五行");
+    const QString title = u"脏腑五行"_s;
     const QFontMetricsF metrics(keyFont);
     const QRectF titleRow = place(metrics.horizontalAdvance(title), upperRow.top() - keyRowGap);
     drawCentredText(painter, keyFont, title, titleRow.center(), Palette::ink);
@@ -338,7 +340,7 @@ bool drawKey(QPainter &painter, const QFont &font)
 
 QString allLabelText()
 {
-    QString text = QStringLiteral("0123456789脏腑五行木火土金水");
+    QString text = u"0123456789脏腑五行木火土金水"_s;
     for (const Period &period : periods)
         text += period.branch.toString() + period.organ.toString();
     return text;

@@ -9,7 +9,7 @@
 // ImageMagick turns the transparent background of 16- and 256-colour images
 // into a solid colour, so the container and its palettised bitmaps are
 // written here.
-namespace IcoFile {
+namespace IcoWriter {
 
 struct Entry
 {
@@ -28,4 +28,4 @@ QImage toPalette(const QImage &image, int paletteSize);
 // be at most 256 x 256 and bitsPerPixel one of 4, 8, 32.
 QByteArray encode(const QList<Entry> &entries);
 
-} // namespace IcoFile
+} // namespace IcoWriter
