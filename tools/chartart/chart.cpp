@@ -828,11 +828,8 @@ LayoutContext makeContext(const Meridian &m, const std::vector<PanelView> &views
     return c;
 }
 
-// What makes label i mislead: it must sit in its panel beside its own dot,
-// on the same part of the body and side of the midline, covering no dot,
-// pathway or other label, with a short leader that crosses none of them.
-// Faults between two labels are reported once, with the earlier label,
-// unless both ways are asked for.
+// Reports each way label i misleads (the folder's README lists the rules). A fault between two
+// labels is reported once, with the earlier label, unless bothWays asks for it from both.
 void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, size_t i,
     bool bothWays, const std::function<void(const QString &)> &fault)
 {

@@ -1,16 +1,5 @@
-// chartart: draws the twelve meridian charts.
-//
-//   chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE] [--draft] [--suggest]
-//
-// OUTPUT_DIR defaults to the repository's src/content/assets/charts and gets
-// chart-01.jpg .. chart-12.jpg in the order of the day (子时 first).
-// --png-copies also writes lossless PNGs of a few charts for the README.
-// --sheet writes only a test sheet of the bare figure.
-//
-// Every label is checked (see renderChart()); when one fails, the faults are
-// printed, nothing is written and the exit status is 1. --draft writes the
-// charts all the same, to look at what failed, and still exits with 1.
-// --suggest prints, for each failing label, offsets where it would pass.
+// chartart: draws the twelve meridian charts; the folder's README describes the options. A run
+// whose labels fail writes no chart (--draft writes them to be looked at) and exits with 1.
 
 #include "chart.h"
 #include "meridians.h"

@@ -5,10 +5,8 @@
 #include <QList>
 #include <QString>
 
-// Windows icon files. Qt's own ico writer only produces 32-bit images, and
-// ImageMagick turns the transparent background of 16- and 256-colour images
-// into a solid colour, so the container and its palettised bitmaps are
-// written here.
+// Writes Windows icon files. Qt's ico writer makes only 32-bit images and ImageMagick fills the
+// transparent background of 16- and 256-colour ones, so the container and its bitmaps are ours.
 namespace IcoWriter {
 
 struct Entry
@@ -17,11 +15,9 @@ struct Entry
     int bitsPerPixel; // 4, 8 or 32
 };
 
-// Reduces `image` to a palette of exactly `paletteSize` entries whose first
-// entry stands for "transparent". Pixels at least half opaque become opaque,
-// the rest transparent. Colours are chosen by median cut over the opaque
-// pixels and every pixel takes the nearest of them, without dithering, so
-// small icons stay crisp. The result is Format_Indexed8.
+// `image` in Format_Indexed8 with exactly `paletteSize` entries, the first for pixels less than
+// half opaque. The colours come from a median cut and every pixel takes the nearest, without
+// dithering, so that small icons stay crisp.
 QImage toPalette(const QImage &image, int paletteSize);
 
 // The bytes of an .ico holding the entries in the given order. Images must

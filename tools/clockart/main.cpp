@@ -1,10 +1,6 @@
-// clockart: draws the clock ring chart and the application icon.
-//
-//   clockart [OUTPUT_DIR] [--docs-dir DIR]
-//
-// OUTPUT_DIR receives clock.png and icons/; --docs-dir receives the smaller
-// copy of the chart used by the README. Without arguments both go to their
-// places in the repository.
+// clockart [OUTPUT_DIR] [--docs-dir DIR]: draws the clock ring chart and the application icon.
+// Without arguments the pictures and the README's smaller copy of the chart go to their places in
+// the repository.
 
 #include "appicon.h"
 #include "artfont.h"

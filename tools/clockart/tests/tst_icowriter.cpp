@@ -41,10 +41,8 @@ QImage stripes(int size, int colours)
     return image;
 }
 
-// What the icon is expected to show: palettised images are reduced by the
-// same quantiser the encoder uses, 32-bit images keep their alpha. Compared
-// premultiplied, because that is what Qt's reader hands out and because it
-// ignores the colour of fully transparent pixels.
+// What the icon should show: the encoder's own palette, or the image itself at 32 bits. Compared
+// premultiplied, as Qt's reader hands it out and so that transparent pixels' colour is ignored.
 QImage expectedImage(const IcoWriter::Entry &entry)
 {
     const QImage shown = entry.bitsPerPixel == 32
