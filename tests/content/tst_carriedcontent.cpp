@@ -1,7 +1,7 @@
 #include "ArticleFormat.h"
 #include "ContentStore.h"
 #include "Definitions.h"
-#include "IcoFile.h"
+#include "IcoReader.h"
 #include "PeriodTable.h"
 
 #include <QBuffer>
@@ -218,17 +218,17 @@ void TestCarriedContent::icons()
     QFile file(QStringLiteral(TESSAMID_ASSETS_DIR) + u"/icons/tessamid.ico"_s);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray ico = file.readAll();
-    QCOMPARE(int(IcoFile::word(ico, 0)), 0);
-    QCOMPARE(IcoFile::type(ico), 1); // an icon, not a cursor
+    QCOMPARE(int(IcoReader::word(ico, 0)), 0);
+    QCOMPARE(IcoReader::type(ico), 1); // an icon, not a cursor
     const QList<std::pair<int, int>> expected { { 16, 4 }, { 32, 4 }, { 16, 8 }, { 32, 8 },
         { 48, 8 }, { 16, 32 }, { 32, 32 }, { 48, 32 }, { 64, 32 } };
     QList<std::pair<int, int>> found;
-    for (const IcoFile::Image &image : IcoFile::images(ico)) {
+    for (const IcoReader::Image &image : IcoReader::images(ico)) {
         const QByteArray &bitmap = image.bytes;
-        QCOMPARE(IcoFile::dword(bitmap, 0), quint32(40)); // BITMAPINFOHEADER
-        QCOMPARE(IcoFile::dword(bitmap, 4), quint32(image.width));
-        QCOMPARE(IcoFile::dword(bitmap, 8), quint32(2 * image.height)); // colour bitmap and mask
-        found.append({ image.width, int(IcoFile::word(bitmap, 14)) });
+        QCOMPARE(IcoReader::dword(bitmap, 0), quint32(40)); // BITMAPINFOHEADER
+        QCOMPARE(IcoReader::dword(bitmap, 4), quint32(image.width));
+        QCOMPARE(IcoReader::dword(bitmap, 8), quint32(2 * image.height)); // colour bitmap and mask
+        found.append({ image.width, int(IcoReader::word(bitmap, 14)) });
     }
     QCOMPARE(found, expected);
 }

@@ -1,7 +1,7 @@
 // The resources tessamid.exe carries on Windows, read back from the compiled .res file the way
 // Windows finds them: by type and name.
 
-#include "IcoFile.h"
+#include "IcoReader.h"
 #include "MachineTools.h"
 
 #include <QFile>
@@ -38,8 +38,8 @@ struct Resource
     QByteArray data;
 };
 
-using IcoFile::dword;
-using IcoFile::word;
+using IcoReader::dword;
+using IcoReader::word;
 
 qsizetype alignedTo4(qsizetype offset)
 {
@@ -169,7 +169,7 @@ void TestWindowsResources::mainIconHoldsEveryImageOfTheIconFile()
 {
     QFile icoFile(QStringLiteral(TESSAMID_ICO_FILE));
     QVERIFY(icoFile.open(QIODevice::ReadOnly));
-    const QList<IcoFile::Image> expected = IcoFile::images(icoFile.readAll());
+    const QList<IcoReader::Image> expected = IcoReader::images(icoFile.readAll());
     QCOMPARE(expected.size(), 9);
 
     const Resource *group = find(GroupIconType, { std::nullopt, u"MAINICON"_s });

@@ -16,6 +16,8 @@
 #include <functional>
 #include <map>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 const QColor paperColor(0xf6, 0xf0, 0xe3);
@@ -308,9 +310,7 @@ LaidLabel layOutLabel(
     const bool last = l.number == m.pointCount;
     LaidLabel out { l.panel, l.number, l.stacked, {}, {}, {}, {}, {}, dot, first || last, false,
         {} };
-    const QString prefix = first ? QStringLiteral("起：")
-        : last                   ? QStringLiteral("止：")
-                                 : QString();
+    const QString prefix = first ? u"起："_s : last ? u"止："_s : QString();
     out.text = prefix + name;
     out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
     const QFontMetricsF fm(out.font);
@@ -472,7 +472,7 @@ void drawTitle(QPainter &p, const Meridian &m, const ChartFonts &fonts)
     // Point count as a small badge after the name.
     const QFont badgeFont = makeFont(fonts.sans, 13);
     const QFontMetricsF bm(badgeFont);
-    const QString count = QStringLiteral("共%1穴").arg(m.pointCount);
+    const QString count = u"共%1穴"_s.arg(m.pointCount);
     const QRectF badge(
         base.x() + tm.horizontalAdvance(name) + 12, 22, bm.horizontalAdvance(count) + 16, 22);
     p.setPen(Qt::NoPen);
@@ -507,9 +507,8 @@ void drawTitle(QPainter &p, const Meridian &m, const ChartFonts &fonts)
             if (n.number == m.pointCount && n.name)
                 last = QString::fromUtf8(n.name);
         }
-    const QString sub
-        = QStringLiteral("%1经当令 · 五行属%2 · 由%3行至%4")
-              .arg(QString::fromUtf8(m.organ), QString::fromUtf8(m.phase), first, last);
+    const QString sub = u"%1经当令 · 五行属%2 · 由%3行至%4"_s.arg(
+        QString::fromUtf8(m.organ), QString::fromUtf8(m.phase), first, last);
     p.setFont(hoursFont);
     p.setPen(softInk);
     p.drawText(QPointF(23, 63), sub);
@@ -535,17 +534,17 @@ void drawLegend(QPainter &p, const Meridian &m, const ChartFonts &fonts)
         drawSymbol();
         x -= 14;
     };
-    item(QStringLiteral("循行方向"), [&] {
+    item(u"循行方向"_s, [&] {
         x -= 22;
         p.setPen(QPen(m.color, lineWidth, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(QPointF(x, y), QPointF(x + 18, y));
         drawArrowHead(p, QPointF(x + 11, y), 0, m.color);
     });
-    item(QStringLiteral("起止穴"), [&] {
+    item(u"起止穴"_s, [&] {
         x -= 9;
         drawDot(p, QPointF(x + 4, y), true, m.color);
     });
-    item(QStringLiteral("穴位"), [&] {
+    item(u"穴位"_s, [&] {
         x -= 6;
         drawDot(p, QPointF(x + 3, y), false, m.color);
     });
@@ -562,8 +561,7 @@ QStringList checkMeridian(const Meridian &m)
     for (const Stroke &s : m.strokes) {
         for (const Node &n : s.nodes) {
             if (n.number < 0 || n.number > m.pointCount) {
-                problems
-                    << QStringLiteral("%1: point number %2 out of range").arg(who).arg(n.number);
+                problems << u"%1: point number %2 out of range"_s.arg(who).arg(n.number);
                 continue;
             }
             if (n.number == 0)
@@ -571,46 +569,40 @@ QStringList checkMeridian(const Meridian &m)
             const auto key = std::make_pair(int(s.view), n.number);
             if (!n.known) {
                 if (!known.count(key))
-                    problems << QStringLiteral("%1: point %2 repeated before it is placed")
-                                    .arg(who)
-                                    .arg(n.number);
+                    problems << u"%1: point %2 repeated before it is placed"_s.arg(who).arg(
+                        n.number);
                 continue;
             }
             known.emplace(key, n.pos);
             if (!n.name) {
-                problems << QStringLiteral("%1: point %2 has no name").arg(who).arg(n.number);
+                problems << u"%1: point %2 has no name"_s.arg(who).arg(n.number);
                 continue;
             }
             const QString name = QString::fromUtf8(n.name);
             if (names.contains(n.number) && names.value(n.number) != name)
-                problems << QStringLiteral("%1: point %2 is both %3 and %4")
-                                .arg(who)
-                                .arg(n.number)
-                                .arg(names.value(n.number), name);
+                problems << u"%1: point %2 is both %3 and %4"_s.arg(who).arg(n.number).arg(
+                    names.value(n.number), name);
             names.insert(n.number, name);
         }
     }
     for (int i = 1; i <= m.pointCount; ++i)
         if (!names.contains(i))
-            problems << QStringLiteral("%1: point %2 missing").arg(who).arg(i);
+            problems << u"%1: point %2 missing"_s.arg(who).arg(i);
     QSet<QString> distinct;
     for (const QString &n : names)
         distinct.insert(n);
     if (distinct.size() != names.size())
-        problems << QStringLiteral("%1: a name is used for two numbers").arg(who);
+        problems << u"%1: a name is used for two numbers"_s.arg(who);
     for (const Label &l : m.labels) {
         if (l.panel < 0 || l.panel >= int(m.panels.size()))
-            problems
-                << QStringLiteral("%1: label for %2 on a missing panel").arg(who).arg(l.number);
+            problems << u"%1: label for %2 on a missing panel"_s.arg(who).arg(l.number);
         else if (!known.count({ int(m.panels[l.panel].view), l.number }))
-            problems
-                << QStringLiteral("%1: label for %2 not drawn in its panel").arg(who).arg(l.number);
+            problems << u"%1: label for %2 not drawn in its panel"_s.arg(who).arg(l.number);
     }
     for (const Label &l : m.labels)
         if (l.stacked && l.number != 1 && l.number != m.pointCount)
-            problems << QStringLiteral("%1: label for %2 is stacked but is not the first or last")
-                            .arg(who)
-                            .arg(l.number);
+            problems << u"%1: label for %2 is stacked but is not the first or last"_s.arg(who).arg(
+                l.number);
     bool firstLabelled = false;
     bool lastLabelled = false;
     for (const Label &l : m.labels) {
@@ -618,7 +610,7 @@ QStringList checkMeridian(const Meridian &m)
         lastLabelled |= l.number == m.pointCount;
     }
     if (!firstLabelled || !lastLabelled)
-        problems << QStringLiteral("%1: first and last point must be named").arg(who);
+        problems << u"%1: first and last point must be named"_s.arg(who);
     return problems;
 }
 
@@ -682,8 +674,8 @@ PanelView makeView(const Meridian &m, int index)
     v.index = index;
     v.panel = &m.panels[index];
     const Panel &panel = *v.panel;
-    v.name = panel.inset ? QStringLiteral("close-up %1").arg(QString::fromUtf8(panel.caption))
-                         : QStringLiteral("main figure");
+    v.name
+        = panel.inset ? u"close-up %1"_s.arg(QString::fromUtf8(panel.caption)) : u"main figure"_s;
     v.transform = panelTransform(panel);
     v.visible = panel.inset ? panel.target : drawingArea;
     v.labelRoom = panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea;
@@ -836,11 +828,8 @@ LayoutContext makeContext(const Meridian &m, const std::vector<PanelView> &views
     return c;
 }
 
-// What makes label i mislead: it must sit in its panel beside its own dot,
-// on the same part of the body and side of the midline, covering no dot,
-// pathway or other label, with a short leader that crosses none of them.
-// Faults between two labels are reported once, with the earlier label,
-// unless both ways are asked for.
+// Reports each way label i misleads (the folder's README lists the rules). A fault between two
+// labels is reported once, with the earlier label, unless bothWays asks for it from both.
 void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, size_t i,
     bool bothWays, const std::function<void(const QString &)> &fault)
 {
@@ -852,36 +841,36 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
     // The dot the label names must be in sight in the label's panel.
     const double r = dotClearance(l.end);
     if (!v.visible.adjusted(r, r, -r, -r).contains(l.dot))
-        fault(QStringLiteral("its dot lies outside the panel"));
+        fault(u"its dot lies outside the panel"_s);
     for (const PanelView &other : views)
         if (other.index != v.index && other.panel->inset
             && insetFootprint(*other.panel).contains(l.dot))
-            fault(QStringLiteral("its dot lies under the %1").arg(other.name));
+            fault(u"its dot lies under the %1"_s.arg(other.name));
 
     // The text.
     if (!v.labelRoom.contains(box))
-        fault(QStringLiteral("the text does not fit in its panel"));
+        fault(u"the text does not fit in its panel"_s);
     for (const PanelView &other : views)
         if (other.index != v.index && other.panel->inset
             && insetFootprint(*other.panel).intersects(box))
-            fault(QStringLiteral("the text lies under the %1").arg(other.name));
+            fault(u"the text lies under the %1"_s.arg(other.name));
     for (const auto &[tag, caption] : c.tags)
         if (tag.intersects(box))
-            fault(QStringLiteral("the text covers the caption %1").arg(caption));
+            fault(u"the text covers the caption %1"_s.arg(caption));
     for (const auto &[number, dot] : v.dots)
         if (circleHitsRect(dot.device, dotClearance(dot.end), box))
             fault(number == l.number
-                    ? QStringLiteral("the text covers its own dot")
-                    : QStringLiteral("the text covers the dot of %1").arg(c.names.value(number)));
+                    ? u"the text covers its own dot"_s
+                    : u"the text covers the dot of %1"_s.arg(c.names.value(number)));
     const QRectF inked = box.adjusted(-lineWidth / 2, 0, lineWidth / 2, 0);
     if (std::any_of(v.pathways.begin(), v.pathways.end(),
             [&](const QPolygonF &line) { return polylineHitsRect(line, inked); }))
-        fault(QStringLiteral("the text crosses the pathway"));
+        fault(u"the text crosses the pathway"_s);
     if (v.outlines.intersects(l.inked))
-        fault(QStringLiteral("the text touches the figure's outline"));
+        fault(u"the text touches the figure's outline"_s);
     for (const auto &[name, area] : v.features)
         if (area.intersects(box))
-            fault(QStringLiteral("the text covers %1").arg(name));
+            fault(u"the text covers %1"_s.arg(name));
     // Without a leader, or with one too short to be seen among the dots,
     // text is read as the name of the dot nearest to the middle of its side
     // that faces its dot.
@@ -894,33 +883,33 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
         const bool level = l.dot.y() >= box.top() - 1 && l.dot.y() <= box.bottom() + 1;
         const bool inLine = l.dot.x() >= box.left() - 1 && l.dot.x() <= box.right() + 1;
         if (!level && !inLine)
-            fault(QStringLiteral("the text stands off a corner of its dot with no leader"));
+            fault(u"the text stands off a corner of its dot with no leader"_s);
         for (const auto &[number, dot] : v.dots)
             if (number != l.number && QLineF(facing, dot.device).length() < own + nearestMargin)
-                fault(QStringLiteral("the text stands about as near the dot of %1 as its own")
-                          .arg(c.names.value(number)));
+                fault(u"the text stands about as near the dot of %1 as its own"_s.arg(
+                    c.names.value(number)));
     }
     for (size_t j = bothWays ? 0 : i + 1; j < labels.size(); ++j) {
         if (j == i)
             continue;
         if (labels[j].box.intersects(box))
-            fault(QStringLiteral("the text overlaps the label %1").arg(labels[j].text));
+            fault(u"the text overlaps the label %1"_s.arg(labels[j].text));
         if (bothWays && labels[j].hasLeader && segmentHitsRect(labels[j].leader, box))
-            fault(QStringLiteral("the leader of %1 crosses the text").arg(labels[j].text));
+            fault(u"the leader of %1 crosses the text"_s.arg(labels[j].text));
     }
     const bool dotRight = v.hasMidline && l.dot.x() > v.midline;
     if (v.hasMidline && box.left() < v.midline && box.right() > v.midline)
-        fault(QStringLiteral("the text crosses the midline"));
+        fault(u"the text crosses the midline"_s);
     else if (v.hasMidline && (box.center().x() > v.midline) != dotRight)
-        fault(QStringLiteral("the text is on the other side of the midline"));
+        fault(u"the text is on the other side of the midline"_s);
     const int part = partOf(v, l.dot);
     if (part < 0)
-        fault(QStringLiteral("its dot is on no part of the figure"));
+        fault(u"its dot is on no part of the figure"_s);
     if (part >= 0)
         for (int k = 0; k < int(v.parts.size()); ++k)
             if (k != part && v.parts[k].second.intersects(box))
-                fault(QStringLiteral("the text lies over %1, its point is on %2")
-                          .arg(v.parts[k].first, v.parts[part].first));
+                fault(u"the text lies over %1, its point is on %2"_s.arg(
+                    v.parts[k].first, v.parts[part].first));
     // Text far from its dot and close beside another limb reads as that
     // limb's.
     const double reach = std::hypot(std::clamp(l.dot.x(), box.left(), box.right()) - l.dot.x(),
@@ -930,14 +919,13 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
         for (int k = 0; k < int(v.parts.size()); ++k)
             if (k != part
                 && v.parts[k].second.intersects(box.adjusted(-margin, -margin, margin, margin)))
-                fault(QStringLiteral("the text is far from its dot and close to %1")
-                          .arg(v.parts[k].first));
+                fault(u"the text is far from its dot and close to %1"_s.arg(v.parts[k].first));
     if (!v.panel->inset)
         for (const MagnifierMark &mark : *c.marks) {
             if (mark.area.intersects(box) && !mark.area.contains(box))
-                fault(QStringLiteral("the text crosses a close-up mark"));
+                fault(u"the text crosses a close-up mark"_s);
             if (segmentHitsRect(mark.join, box))
-                fault(QStringLiteral("the text crosses the line to a close-up"));
+                fault(u"the text crosses the line to a close-up"_s);
         }
 
     // The leader.
@@ -945,36 +933,36 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
         return;
     const QLineF &leader = l.leader;
     if (leader.length() > longestLeader)
-        fault(QStringLiteral("the leader is %1 px long").arg(qRound(leader.length())));
+        fault(u"the leader is %1 px long"_s.arg(qRound(leader.length())));
     if (!v.visible.contains(leader.p1()) || !v.visible.contains(leader.p2()))
-        fault(QStringLiteral("the leader leaves its panel"));
+        fault(u"the leader leaves its panel"_s);
     for (const PanelView &other : views)
         if (other.index != v.index && other.panel->inset
             && segmentHitsRect(leader, insetFootprint(*other.panel)))
-            fault(QStringLiteral("the leader runs under the %1").arg(other.name));
+            fault(u"the leader runs under the %1"_s.arg(other.name));
     for (const auto &[tag, caption] : c.tags)
         if (segmentHitsRect(leader, tag))
-            fault(QStringLiteral("the leader runs under the caption %1").arg(caption));
+            fault(u"the leader runs under the caption %1"_s.arg(caption));
     if (std::any_of(v.pathways.begin(), v.pathways.end(),
             [&](const QPolygonF &line) { return polylineCrossesSegment(line, leader); }))
-        fault(QStringLiteral("the leader crosses the pathway"));
+        fault(u"the leader crosses the pathway"_s);
     for (size_t j = 0; j < labels.size(); ++j) {
         if (j == i)
             continue;
         if (segmentHitsRect(leader, labels[j].box))
-            fault(QStringLiteral("the leader crosses the label %1").arg(labels[j].text));
+            fault(u"the leader crosses the label %1"_s.arg(labels[j].text));
         if ((bothWays || j > i) && labels[j].hasLeader && segmentsCross(leader, labels[j].leader))
-            fault(QStringLiteral("the leader crosses the leader of %1").arg(labels[j].text));
+            fault(u"the leader crosses the leader of %1"_s.arg(labels[j].text));
     }
     for (const auto &[number, dot] : v.dots)
         if (number != l.number && distanceToSegment(dot.device, leader) < dotClearance(dot.end))
-            fault(QStringLiteral("the leader crosses the dot of %1").arg(c.names.value(number)));
+            fault(u"the leader crosses the dot of %1"_s.arg(c.names.value(number)));
     if (v.hasMidline && (leader.p1().x() > v.midline) != (leader.p2().x() > v.midline))
-        fault(QStringLiteral("the leader crosses the midline"));
+        fault(u"the leader crosses the midline"_s);
     for (const auto &[name, area] : v.features) {
         const std::vector<QPointF> along = samples(leader);
         if (std::any_of(along.begin(), along.end(), [&](QPointF q) { return area.contains(q); }))
-            fault(QStringLiteral("the leader crosses %1").arg(name));
+            fault(u"the leader crosses %1"_s.arg(name));
     }
     if (part >= 0) {
         const int steps = std::max(1, int(std::ceil(leader.length())));
@@ -983,8 +971,8 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
                 continue;
             for (int step = 0; step <= steps; ++step)
                 if (v.parts[k].second.contains(leader.pointAt(double(step) / steps))) {
-                    fault(QStringLiteral("the leader runs over %1, its point is on %2")
-                              .arg(v.parts[k].first, v.parts[part].first));
+                    fault(u"the leader runs over %1, its point is on %2"_s.arg(
+                        v.parts[k].first, v.parts[part].first));
                     break;
                 }
         }
@@ -992,9 +980,9 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
     if (!v.panel->inset)
         for (const MagnifierMark &mark : *c.marks) {
             if (segmentCrossesOutline(leader, mark.area))
-                fault(QStringLiteral("the leader crosses a close-up mark"));
+                fault(u"the leader crosses a close-up mark"_s);
             if (segmentsCross(leader, mark.join))
-                fault(QStringLiteral("the leader crosses the line to a close-up"));
+                fault(u"the leader crosses the line to a close-up"_s);
         }
 }
 
@@ -1004,8 +992,8 @@ QStringList checkLabels(const LayoutContext &c, const std::vector<LaidLabel> &la
     for (size_t i = 0; i < labels.size(); ++i) {
         const LaidLabel &l = labels[i];
         checkLabel(c, labels, i, false, [&](const QString &what) {
-            problems << QStringLiteral("chart %1 %2, %3: label %4: %5")
-                            .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+            problems << u"chart %1 %2, %3: label %4: %5"_s
+                            .arg(c.meridian->period, 2, 10, QChar(u'0'))
                             .arg(QString::fromUtf8(c.meridian->name), (*c.views)[l.panel].name,
                                 l.text, what);
         });
@@ -1025,8 +1013,8 @@ QStringList checkMarks(const LayoutContext &c, const std::vector<LaidLabel> &lab
         const MagnifierMark &mark = marks[i];
         const QString inset = (*c.views)[mark.panel].name;
         auto fault = [&](const QString &what) {
-            problems << QStringLiteral("chart %1 %2, main figure: the mark of the %3: %4")
-                            .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+            problems << u"chart %1 %2, main figure: the mark of the %3: %4"_s
+                            .arg(c.meridian->period, 2, 10, QChar(u'0'))
                             .arg(QString::fromUtf8(c.meridian->name), inset, what);
         };
         const QLineF &join = mark.join;
@@ -1048,7 +1036,7 @@ QStringList checkMarks(const LayoutContext &c, const std::vector<LaidLabel> &lab
                 longest = std::max(longest, run);
             }
             if (longest > longestAlongLine) {
-                fault(QStringLiteral("its frame runs along a line of the figure"));
+                fault(u"its frame runs along a line of the figure"_s);
                 break;
             }
         }
@@ -1062,32 +1050,32 @@ QStringList checkMarks(const LayoutContext &c, const std::vector<LaidLabel> &lab
             alongLine |= v.nearLines.contains(q);
         }
         if (overFigure)
-            fault(QStringLiteral("its line runs over the figure"));
+            fault(u"its line runs over the figure"_s);
         else if (alongLine)
-            fault(QStringLiteral("its line touches a line of the figure"));
+            fault(u"its line touches a line of the figure"_s);
         if (std::any_of(v.pathways.begin(), v.pathways.end(),
                 [&](const QPolygonF &line) { return polylineCrossesSegment(line, join); }))
-            fault(QStringLiteral("its line crosses the pathway"));
+            fault(u"its line crosses the pathway"_s);
         for (const auto &[number, dot] : v.dots)
             if (distanceToSegment(dot.device, join) < dotClearance(dot.end) + 1)
-                fault(QStringLiteral("its line crosses the dot of %1").arg(c.names.value(number)));
+                fault(u"its line crosses the dot of %1"_s.arg(c.names.value(number)));
         for (const LaidLabel &l : labels)
             if (l.panel == 0 && l.hasLeader && segmentsCross(join, l.leader))
-                fault(QStringLiteral("its line crosses the leader of %1").arg(l.text));
+                fault(u"its line crosses the leader of %1"_s.arg(l.text));
         for (const PanelView &other : *c.views)
             if (other.index != 0 && other.index != mark.panel
                 && segmentHitsRect(join, insetFootprint(*other.panel)))
-                fault(QStringLiteral("its line runs under the %1").arg(other.name));
+                fault(u"its line runs under the %1"_s.arg(other.name));
         for (const auto &[tag, caption] : c.tags)
             if (segmentHitsRect(join, tag))
-                fault(QStringLiteral("its line runs under the caption %1").arg(caption));
+                fault(u"its line runs under the caption %1"_s.arg(caption));
         for (size_t j = 0; j < marks.size(); ++j) {
             if (j == i)
                 continue;
             if (segmentCrossesOutline(join, marks[j].area))
-                fault(QStringLiteral("its line crosses another mark"));
+                fault(u"its line crosses another mark"_s);
             if (j > i && segmentsCross(join, marks[j].join))
-                fault(QStringLiteral("its line crosses another mark's line"));
+                fault(u"its line crosses another mark's line"_s);
         }
     }
     return problems;
@@ -1112,12 +1100,9 @@ QStringList checkPathways(const LayoutContext &c)
                     continue;
                 if (distanceToPolyline(dot.device, piece.line)
                     < dotClearance(dot.end) + lineWidth / 2) {
-                    auto name = [&](int n) {
-                        return n > 0 ? c.names.value(n) : QStringLiteral("a bend");
-                    };
-                    problems << QStringLiteral("chart %1 %2, %3: the pathway from %4 to %5 runs "
-                                               "over the dot of %6")
-                                    .arg(c.meridian->period, 2, 10, QLatin1Char('0'))
+                    auto name = [&](int n) { return n > 0 ? c.names.value(n) : u"a bend"_s; };
+                    problems << u"chart %1 %2, %3: the pathway from %4 to %5 runs "
+                                "over the dot of %6"_s.arg(c.meridian->period, 2, 10, QChar(u'0'))
                                     .arg(QString::fromUtf8(c.meridian->name), v.name,
                                         name(piece.from), name(piece.to), c.names.value(number));
                 }
@@ -1162,15 +1147,12 @@ QStringList suggestPlacements(
         QStringList options;
         for (int k = 0; k < 8; ++k)
             if (std::get<0>(best[k]) < 1e8)
-                options << QStringLiteral("%1 {%2, %3}")
-                               .arg(QString::fromUtf8(directions[k]))
+                options << u"%1 {%2, %3}"_s.arg(QString::fromUtf8(directions[k]))
                                .arg(std::get<1>(best[k]))
                                .arg(std::get<2>(best[k]));
-        out << QStringLiteral("chart %1 %2, %3: label %4 would pass at %5")
-                   .arg(m.period, 2, 10, QLatin1Char('0'))
+        out << u"chart %1 %2, %3: label %4 would pass at %5"_s.arg(m.period, 2, 10, QChar(u'0'))
                    .arg(QString::fromUtf8(m.name), (*c.views)[original.panel].name, original.text,
-                       options.isEmpty() ? QStringLiteral("no offset tried")
-                                         : options.join(QStringLiteral(", ")));
+                       options.isEmpty() ? u"no offset tried"_s : options.join(u", "_s));
     }
     return out;
 }

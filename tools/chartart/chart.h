@@ -20,13 +20,9 @@ struct ChartFonts
 // repeated node pointing at nothing. Empty when the data is sound.
 QStringList checkMeridian(const Meridian &meridian);
 
-// Draws the chart with every label where its table puts it; nothing is moved
-// to make it fit. What makes a label mislead (a dot outside the label's
-// panel, text over a dot, a pathway, another label, the midline or another
-// limb, a leader leaving its panel or crossing any of those) is appended to
-// problems, one line per fault naming the chart and the label.
-// With suggestions, each failing label also gets a line of offsets from its
-// dot where it would pass, for fixing the table by hand.
+// Draws the chart with every label where its table puts it, never moved to fit: each way a label
+// misleads is appended to problems, one line per fault, to be fixed in the table by hand, helped
+// by suggestions, which gets the offsets from the dot at which a failing label would pass.
 QImage renderChart(const Meridian &meridian, const ChartFonts &fonts, QStringList *problems,
     QStringList *suggestions = nullptr);
 

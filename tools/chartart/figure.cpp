@@ -44,10 +44,8 @@ void append(Knots &to, const Knots &from)
     to.insert(to.end(), from.begin(), from.end());
 }
 
-// ---------------------------------------------------------------------------
-// Hand. Local frame: u across the hand (thumb side positive), v from the
-// wrist crease towards the fingertips. The outline runs from the thumb side
-// of the wrist round the fingers to the little-finger side of the wrist.
+// The hand in its own frame: u across it (thumb side positive), v from the wrist crease towards
+// the fingertips. The outline runs from the thumb side of the wrist round the fingers and back.
 
 // clang-format off
 const Knots handOutline = {
@@ -99,10 +97,8 @@ Knots handKnots(const HandPlacement &h)
     return out;
 }
 
-// ---------------------------------------------------------------------------
-// Arm as an axis through shoulder, elbow and wrist with the half-width of
-// each edge given at stations; s runs 0..1 on the upper arm, 1..2 on the
-// forearm.
+// The arm: an axis through shoulder, elbow and wrist, with the half-width of each edge given at
+// stations along it; s runs 0..1 on the upper arm, 1..2 on the forearm.
 
 struct Station
 {
@@ -151,11 +147,8 @@ Knots armEdge(const Arm &arm, const std::vector<Station> &stations, double side)
     return out;
 }
 
-// ---------------------------------------------------------------------------
-// Front and back share one silhouette. Right half (x > 0), from the crown
-// down the side of the head, over the shoulder, down the outside of the arm,
-// round the hand, up the inside of the arm, down the flank and the outside of
-// the leg, across the foot and up the inside of the leg to the crotch.
+// Front and back share one silhouette, mirrored from its half at x > 0: from the crown over the
+// shoulder, round the arm and the hand, down the flank and the leg and up its inside to the crotch.
 
 // clang-format off
 const Arm frontArm = { { 78, 160 }, { 121, 297 }, { 162, 402 } };
@@ -231,7 +224,6 @@ QPainterPath frontSilhouette()
 }
 // clang-format on
 
-// ---------------------------------------------------------------------------
 // Side view, facing +x. The body outline runs clockwise from the crown over
 // the face, down the front, under the foot and up the back; the near arm is a
 // separate shape drawn over it.
@@ -312,7 +304,6 @@ Knots sideArmKnots()
 }
 // clang-format on
 
-// ---------------------------------------------------------------------------
 // Interior lines.
 
 using Line = Knots;
@@ -403,8 +394,6 @@ void outline(QPainter &p, const QPainterPath &shape)
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 }
-
-// ---------------------------------------------------------------------------
 
 // clang-format off
 // Interior lines: fine ones in the detail colour, faint ones (the midline) lighter.

@@ -8,18 +8,14 @@
 
 class QPainter;
 
-// The three ways the figure is shown. Figure space is shared by all of them:
-// the top of the head is at y = 0, the soles at y = 800 (eight head heights),
-// the body stands on x = 0.
-//  Front: facing the reader, arms a little away from the body, palms forward.
-//         +x is the figure's left side.
-//  Back:  seen from behind, same pose; +x is the figure's right side.
-//  Side:  the figure's right side, facing +x, the arm swung forward so that
-//         the armpit and the flank stay in sight.
-//  Medial: the inner side of the left leg, seen from the right; the same
-//         profile as Side without the arm, with the inner ankle and the arch.
-//         Only meant for close-ups of the foot and ankle.
-enum class View { Front, Back, Side, Medial };
+// The ways the figure is shown, all in one figure space: the crown at y = 0, the soles at y = 800
+// (eight head heights), the body standing on x = 0.
+enum class View {
+    Front, // facing the reader, palms forward; +x is the figure's left
+    Back, // the same pose from behind; +x is the figure's right
+    Side, // the right side facing +x, the arm swung forward to show the armpit and flank
+    Medial, // the inner side of the left leg, for close-ups of the inner ankle and the arch
+};
 
 // Smallest rectangle holding the whole figure in the given view.
 QRectF figureBounds(View view);
@@ -47,10 +43,9 @@ QPainterPath figureLineArea(
 // that nobody reads a leader as pointing at them: the eyes.
 std::vector<FigurePart> figureFeatures(View view);
 
-// A place on the arm of the +x side (front/back) or the near arm (side).
-// s runs from the shoulder (0) over the elbow crease (1) to the wrist crease
-// (2); across goes from -1 to 1 over the width of the limb, +1 being the
-// thumb side (front/back: the outer edge; side: the front edge).
+// A place on the arm of the +x side (front, back) or the near arm (side): s runs from the shoulder
+// (0) over the elbow crease (1) to the wrist crease (2), across from -1 to +1 over the limb's
+// width, +1 on the thumb side.
 QPointF armPoint(View view, double s, double across);
 
 // A place on the same hand in its own frame: u across the hand in figure

@@ -1,16 +1,5 @@
-// chartart: draws the twelve meridian charts.
-//
-//   chartart [OUTPUT_DIR] [--png-copies DIR] [--sheet FILE] [--draft] [--suggest]
-//
-// OUTPUT_DIR defaults to the repository's src/content/assets/charts and gets
-// chart-01.jpg .. chart-12.jpg in the order of the day (子时 first).
-// --png-copies also writes lossless PNGs of a few charts for the README.
-// --sheet writes only a test sheet of the bare figure.
-//
-// Every label is checked (see renderChart()); when one fails, the faults are
-// printed, nothing is written and the exit status is 1. --draft writes the
-// charts all the same, to look at what failed, and still exits with 1.
-// --suggest prints, for each failing label, offsets where it would pass.
+// chartart: draws the twelve meridian charts; the folder's README describes the options. A run
+// whose labels fail writes no chart (--draft writes them to be looked at) and exits with 1.
 
 #include "chart.h"
 #include "meridians.h"
@@ -23,6 +12,8 @@
 #include <QImageWriter>
 
 #include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -47,15 +38,15 @@ void fail(const QString &message)
 
 QString loadFamily(const char *file, const QString &wanted)
 {
-    if (!QFile::exists(QString::fromUtf8(file)))
-        fail(QStringLiteral("font file %1 is missing (Debian package fonts-noto-cjk)")
-                 .arg(QString::fromUtf8(file)));
-    const int id = QFontDatabase::addApplicationFont(QString::fromUtf8(file));
+    const QString path = QString::fromUtf8(file);
+    if (!QFile::exists(path))
+        fail(u"font file %1 is missing (Debian package fonts-noto-cjk)"_s.arg(path));
+    const int id = QFontDatabase::addApplicationFont(path);
     if (id < 0)
-        fail(QStringLiteral("cannot load font file %1").arg(QString::fromUtf8(file)));
+        fail(u"cannot load font file %1"_s.arg(path));
     const QStringList families = QFontDatabase::applicationFontFamilies(id);
     if (!families.contains(wanted))
-        fail(QStringLiteral("%1 does not hold the family %2").arg(QString::fromUtf8(file), wanted));
+        fail(u"%1 does not hold the family %2"_s.arg(path, wanted));
     return wanted;
 }
 
@@ -69,7 +60,7 @@ QByteArray encodeJpeg(const QImage &image, int quality)
     writer.setOptimizedWrite(true);
     writer.setProgressiveScanWrite(false);
     if (!writer.write(image))
-        fail(QStringLiteral("JPEG encoding failed: %1").arg(writer.errorString()));
+        fail(u"JPEG encoding failed: %1"_s.arg(writer.errorString()));
     return bytes;
 }
 
@@ -77,7 +68,7 @@ void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        fail(QStringLiteral("cannot write %1").arg(path));
+        fail(u"cannot write %1"_s.arg(path));
 }
 
 } // namespace
@@ -88,45 +79,44 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
 
-    QString outDir = QStringLiteral(CHARTART_DEFAULT_OUTPUT);
+    QString outDir = QString::fromUtf8(CHARTART_DEFAULT_OUTPUT);
     QString pngDir;
     QString sheet;
     bool draft = false;
     bool suggest = false;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--png-copies") && i + 1 < args.size())
+        if (args[i] == u"--png-copies"_s && i + 1 < args.size())
             pngDir = args[++i];
-        else if (args[i] == QLatin1String("--sheet") && i + 1 < args.size())
+        else if (args[i] == u"--sheet"_s && i + 1 < args.size())
             sheet = args[++i];
-        else if (args[i] == QLatin1String("--draft"))
+        else if (args[i] == u"--draft"_s)
             draft = true;
-        else if (args[i] == QLatin1String("--suggest"))
+        else if (args[i] == u"--suggest"_s)
             suggest = true;
-        else if (args[i].startsWith(QLatin1String("--")))
-            fail(QStringLiteral("unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies "
-                                "DIR] [--sheet FILE] [--draft] [--suggest]")
-                     .arg(args[i]));
+        else if (args[i].startsWith(u"--"_s))
+            fail(u"unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies "
+                 "DIR] [--sheet FILE] [--draft] [--suggest]"_s.arg(args[i]));
         else
             outDir = args[i];
     }
 
     if (!sheet.isEmpty()) {
         if (!renderFigureSheet().save(sheet))
-            fail(QStringLiteral("cannot write %1").arg(sheet));
+            fail(u"cannot write %1"_s.arg(sheet));
         return 0;
     }
 
     const ChartFonts fonts {
-        loadFamily(sansFontFile, QStringLiteral("Noto Sans CJK SC")),
-        loadFamily(serifFontFile, QStringLiteral("Noto Serif CJK SC")),
+        loadFamily(sansFontFile, u"Noto Sans CJK SC"_s),
+        loadFamily(serifFontFile, u"Noto Serif CJK SC"_s),
     };
 
     QStringList problems;
     for (const Meridian &m : meridians())
         problems << checkMeridian(m);
     if (!problems.isEmpty())
-        fail(problems.join(QLatin1Char('\n')));
+        fail(problems.join(u'\n'));
 
     // Draw everything first: a chart whose labels fail is not written, so a
     // run either replaces all twelve or none.
@@ -140,14 +130,13 @@ int main(int argc, char **argv)
     for (const QString &s : suggestions)
         std::fprintf(stderr, "chartart: suggestion: %s\n", qPrintable(s));
     if (!faults.isEmpty() && !draft)
-        fail(QStringLiteral("%1 label faults; no chart written (fix the label tables in "
-                            "meridians.cpp, or look at them with --draft)")
-                 .arg(faults.size()));
+        fail(u"%1 label faults; no chart written (fix the label tables in "
+             "meridians.cpp, or look at them with --draft)"_s.arg(faults.size()));
 
     if (!QDir().mkpath(outDir))
-        fail(QStringLiteral("cannot create %1").arg(outDir));
+        fail(u"cannot create %1"_s.arg(outDir));
     if (!pngDir.isEmpty() && !QDir().mkpath(pngDir))
-        fail(QStringLiteral("cannot create %1").arg(pngDir));
+        fail(u"cannot create %1"_s.arg(pngDir));
 
     for (size_t i = 0; i < meridians().size(); ++i) {
         const Meridian &m = meridians()[i];
@@ -158,19 +147,18 @@ int main(int argc, char **argv)
             jpeg = encodeJpeg(image, ++quality);
         while (jpeg.size() > maxBytes && quality > 60)
             jpeg = encodeJpeg(image, --quality);
-        const QString base = QStringLiteral("chart-%1").arg(m.period, 2, 10, QLatin1Char('0'));
-        writeFile(QDir(outDir).filePath(base + QStringLiteral(".jpg")), jpeg);
+        const QString base = u"chart-%1"_s.arg(m.period, 2, 10, QChar(u'0'));
+        writeFile(QDir(outDir).filePath(base + u".jpg"_s), jpeg);
         std::printf("%s.jpg  %-12s quality %d  %lld bytes\n", qPrintable(base), m.name, quality,
             static_cast<long long>(jpeg.size()));
         if (!pngDir.isEmpty()
             && std::find(std::begin(readmeCharts), std::end(readmeCharts), m.period)
                 != std::end(readmeCharts)) {
-            if (!image.save(QDir(pngDir).filePath(base + QStringLiteral(".png")), "png"))
-                fail(QStringLiteral("cannot write the PNG copy of %1").arg(base));
+            if (!image.save(QDir(pngDir).filePath(base + u".png"_s), "png"))
+                fail(u"cannot write the PNG copy of %1"_s.arg(base));
         }
     }
     if (!faults.isEmpty())
-        fail(QStringLiteral("%1 label faults; the charts were written as drafts")
-                 .arg(faults.size()));
+        fail(u"%1 label faults; the charts were written as drafts"_s.arg(faults.size()));
     return 0;
 }

@@ -1,17 +1,8 @@
 #include "meridians.h"
 
-// Point positions are in figure space (see figure.h): y = 0 at the crown,
-// 800 at the soles. On the trunk one cun is about 10 units across and 11
-// units down (sternal notch y 133, nipples y 210, xiphoid y 232, navel
-// y 320, pubic bone y 388); on the thigh about 10, on the shin about 11.
-// On the back the spinous processes step 12.5 units from C7 (y 136) down to
-// L5 (y 343). Across the back a cun is drawn a little wider, about 10.7
-// units, so that the two lines of the bladder channel stand apart at 1:1:
-// the inner line runs at x = 16 (1.5 cun), the outer at x = 32 (3 cun, the
-// inner edge of the shoulder blade).
-// Arm and hand points go through armPoint()/handPoint() so they follow the
-// limb as drawn: s = 1 is the elbow crease, s = 2 the wrist crease; one cun
-// on the forearm is 1/12 of s, on the upper arm about 0.082.
+// Positions are in figure space (figure.h). A cun on the trunk is about 10 units across and 11
+// down (sternal notch y 133, nipples 210, xiphoid 232, navel 320, pubic bone 388), about 10 on
+// the thigh and 11 on the shin.
 
 namespace {
 
@@ -44,6 +35,8 @@ Panel joined(Panel panel, QPointF onMark, QPointF onInset)
     return panel;
 }
 
+// Arm and hand points follow the limb as drawn: s = 1 is the elbow crease, s = 2 the wrist
+// crease; a cun is 1/12 of s on the forearm and about 0.082 on the upper arm.
 QPointF arm(View view, double s, double across)
 {
     return armPoint(view, s, across);
@@ -461,7 +454,9 @@ Meridian smallIntestine()
 
 Meridian bladder()
 {
-    // Inner line 1.5 cun beside the spine, one point under each spinous process.
+    // The spinous processes step 12.5 units from C7 (y 136) to L5 (y 343). A cun across the back
+    // is drawn 10.7 units wide so the two lines stand apart: the inner at x = 16 (1.5 cun, a point
+    // under each process), the outer at x = 32 (3 cun, the inner edge of the shoulder blade).
     return {
         9, "足太阳膀胱经", "申时", "15—17点", "膀胱", "水", water, 67,
         { whole(B, leftBack),

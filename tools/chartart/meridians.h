@@ -58,28 +58,22 @@ struct Panel
     // Where the inset's subject sits on the main figure, in the main view's
     // figure space; when empty and the views agree, the source is used.
     QRectF markOnMain = {};
-    // Where the dashed line from that mark leaves it and where it meets the
-    // inset's frame, each as a fraction of the rectangle's width and height,
-    // so on an edge when x or y is 0 or 1. Negative: the middles of the two
+    // Where the dashed line leaves that mark and meets the inset's frame, as fractions of each
+    // rectangle's width and height (0 or 1 is on an edge); negative for the middles of the two
     // sides that face each other.
     QPointF joinOnMark = { -1, -1 };
     QPointF joinOnInset = { -1, -1 };
 };
 
-// A point whose name is written on the chart, in the panel given, with the
-// text's anchor offset from the dot by (dx, dy) pixels. dx < 0 puts the text
-// to the left of the anchor, dx > 0 to the right, dx == 0 centres it (above
-// the anchor when dy < 0, below otherwise). The text goes exactly there; a
-// label that would mislead fails the checks in chart.cpp (see the README).
-// A stacked label of the first or last point sets 起： or 止： on a line of
-// its own above the name, for a gap too narrow for the whole.
+// A point whose name is written in the given panel, exactly where its offsets put it: a label
+// that would mislead fails the checks in chart.cpp rather than being moved.
 struct Label
 {
     int panel;
     int number;
-    double dx;
-    double dy;
-    bool stacked = false;
+    double dx; // the text ends at the anchor (dot + offset, px) when < 0, starts there when > 0
+    double dy; // with dx == 0 the text is centred above the anchor when dy < 0, else below it
+    bool stacked = false; // 起： or 止： on a line of its own, for a gap too narrow for the whole
 };
 
 struct Meridian

@@ -14,10 +14,9 @@ namespace {
 constexpr int periodCount = 12;
 constexpr qreal periodDegrees = 30;
 
-// Radii in pixels around the image centre. Small sizes use whole-pixel radii
-// around a centre on a pixel corner, so the ring's top, bottom and sides land
-// exactly on pixel edges, and they leave out what cannot be resolved there:
-// sector gaps, the yin-yang's outline and its two dots.
+// Radii in pixels round the image centre. Small sizes keep whole-pixel radii round a pixel corner,
+// so that the ring's edges land on pixel edges, and leave out what cannot be resolved there:
+// sector gaps, the yin-yang's outline and its dots.
 struct Layout
 {
     int size;
@@ -50,10 +49,8 @@ const Layout *layoutFor(int size)
     return found == layouts.end() ? nullptr : &*found;
 }
 
-// Each layer is painted over the previous one instead of beside it: shapes
-// that merely touch would leave faint antialiasing seams along their shared
-// edge. So the ring starts as a whole disc, the differing sectors go on top
-// and the yin-yang later covers the middle.
+// Each layer is painted over the last rather than beside it, as shapes that merely touch leave
+// faint antialiasing seams: a whole disc, the differing sectors on it, the yin-yang on top.
 void drawRing(QPainter &painter, const Layout &layout)
 {
     painter.setPen(Qt::NoPen);

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace ClockChart {
 
 namespace {
@@ -152,10 +154,8 @@ void drawBackground(QPainter &painter)
     painter.drawEllipse(Geometry::circleRect(discRadius));
 }
 
-// Rings are painted as whole wedges down to the centre, each inner ring over
-// the outer one: rings that merely touched would leave a faint antialiasing
-// seam along their shared circle. Seams between neighbouring sectors are
-// hidden under the divider lines.
+// Rings are whole wedges down to the centre, each inner ring over the outer, as rings that merely
+// touched would leave an antialiasing seam; the dividers hide the seams between sectors.
 void drawOrganRing(QPainter &painter)
 {
     painter.setPen(Qt::NoPen);
@@ -235,13 +235,9 @@ void drawHours(QPainter &painter, const QFont &font)
     }
 }
 
-// An organ's name, centred on `centre`. The characters stay upright. A
-// two-character name is set as one word at one size: side by side on one
-// baseline where the ring runs across the picture (near 12 and 6 o'clock),
-// one above the other in one column where it runs up and down (near 3 and 9
-// o'clock). Each character keeps its place in its em square, so a light
-// character such as 三 is not pulled off the line the way centring every
-// glyph on its own ink would; only the word as a whole is centred on its ink.
+// A two-character name is set upright as one word: across where the ring runs across the picture
+// (near 12 and 6 o'clock), down where it runs up and down. Only the word is centred on its ink, so
+// a light character such as 三 keeps its place in its em square instead of leaving the line.
 void drawOrganName(QPainter &painter, const QFont &font, QStringView text, qreal clockDegrees,
     QPointF centre, const QColor &colour)
 {
@@ -327,7 +323,7 @@ bool drawKey(QPainter &painter, const QFont &font)
 
     const QRectF lowerRow = drawRow(lower, imageSize / 2.0 - keyMargin);
     const QRectF upperRow = drawRow(upper, lowerRow.top() - keyRowGap);
-    const QString title = QStringLiteral("脏腑五行");
+    const QString title = u"脏腑五行"_s;
     const QFontMetricsF metrics(keyFont);
     const QRectF titleRow = place(metrics.horizontalAdvance(title), upperRow.top() - keyRowGap);
     drawCentredText(painter, keyFont, title, titleRow.center(), Palette::ink);
@@ -338,7 +334,7 @@ bool drawKey(QPainter &painter, const QFont &font)
 
 QString allLabelText()
 {
-    QString text = QStringLiteral("0123456789脏腑五行木火土金水");
+    QString text = u"0123456789脏腑五行木火土金水"_s;
     for (const Period &period : periods)
         text += period.branch.toString() + period.organ.toString();
     return text;

@@ -11,10 +11,9 @@ inline constexpr int imageSize = 1024;
 // Every character the chart writes, so the font can be checked up front.
 QString allLabelText();
 
-// The ring chart of the twelve double hours: earthly branches inside, the
-// organs whose meridians govern each period outside, clock hours at the
-// period boundaries and a yin-yang in the middle, with a key of the organs' five phases in a
-// corner. Transparent outside the disc and the key; a null image if the key does not fit.
+// The ring chart of the twelve periods (branches inside, their organs outside, the hours on the
+// boundaries, a yin-yang in the middle, a key of the organs' phases in a corner), transparent
+// round the disc and the key; a null image if the key does not fit.
 QImage render(const QFont &font);
 
 } // namespace ClockChart

@@ -39,10 +39,8 @@ inline QPainterPath sector(qreal radius, qreal from, qreal to)
     return path;
 }
 
-// The dark half of a yin-yang figure of the given radius around the origin.
-// Its round head sits at 12 o'clock (midnight, the depth of yin) and it runs
-// down the left side, so the light half fills the right, morning side and
-// swells towards noon at 6 o'clock.
+// The dark half of a yin-yang round the origin. Its head sits at 12 o'clock, midnight being the
+// depth of yin, and it runs down the left, so the light half fills the morning side towards noon.
 inline QPainterPath taijiDarkHalf(qreal radius)
 {
     const qreal half = radius / 2;

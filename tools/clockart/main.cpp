@@ -1,15 +1,11 @@
-// clockart: draws the clock ring chart and the application icon.
-//
-//   clockart [OUTPUT_DIR] [--docs-dir DIR]
-//
-// OUTPUT_DIR receives clock.png and icons/; --docs-dir receives the smaller
-// copy of the chart used by the README. Without arguments both go to their
-// places in the repository.
+// clockart [OUTPUT_DIR] [--docs-dir DIR]: draws the clock ring chart and the application icon.
+// Without arguments the pictures and the README's smaller copy of the chart go to their places in
+// the repository.
 
 #include "appicon.h"
 #include "artfont.h"
 #include "clockchart.h"
-#include "icofile.h"
+#include "icowriter.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -18,6 +14,8 @@
 #include <QImageWriter>
 
 #include <cstdio>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -37,7 +35,7 @@ bool savePng(const QImage &image, const QString &path)
         std::printf("wrote %s\n", qPrintable(QDir::toNativeSeparators(path)));
         return true;
     }
-    fail(QStringLiteral("cannot write %1: %2").arg(path, writer.errorString()));
+    fail(u"cannot write %1: %2"_s.arg(path, writer.errorString()));
     return false;
 }
 
@@ -48,7 +46,7 @@ bool saveFile(const QByteArray &bytes, const QString &path)
         std::printf("wrote %s\n", qPrintable(QDir::toNativeSeparators(path)));
         return true;
     }
-    fail(QStringLiteral("cannot write %1: %2").arg(path, file.errorString()));
+    fail(u"cannot write %1: %2"_s.arg(path, file.errorString()));
     return false;
 }
 
@@ -56,12 +54,12 @@ bool makeDir(const QString &path)
 {
     if (QDir().mkpath(path))
         return true;
-    fail(QStringLiteral("cannot create folder %1").arg(path));
+    fail(u"cannot create folder %1"_s.arg(path));
     return false;
 }
 
 // The sizes and depths old and new Windows shells pick from.
-QList<IcoFile::Entry> windowsIconEntries()
+QList<IcoWriter::Entry> windowsIconEntries()
 {
     struct Wanted
     {
@@ -79,7 +77,7 @@ QList<IcoFile::Entry> windowsIconEntries()
         { 48, 32 },
         { 64, 32 },
     };
-    QList<IcoFile::Entry> entries;
+    QList<IcoWriter::Entry> entries;
     for (const Wanted &w : wanted)
         entries.append({ AppIcon::render(w.size), w.bitsPerPixel });
     return entries;
@@ -90,12 +88,10 @@ bool writeIcons(const QString &iconDir)
     if (!makeDir(iconDir))
         return false;
     for (const int size : AppIcon::sizes) {
-        if (!savePng(
-                AppIcon::render(size), QStringLiteral("%1/tessamid-%2.png").arg(iconDir).arg(size)))
+        if (!savePng(AppIcon::render(size), u"%1/tessamid-%2.png"_s.arg(iconDir).arg(size)))
             return false;
     }
-    return saveFile(
-        IcoFile::encode(windowsIconEntries()), iconDir + QStringLiteral("/tessamid.ico"));
+    return saveFile(IcoWriter::encode(windowsIconEntries()), iconDir + u"/tessamid.ico"_s);
 }
 
 } // namespace
@@ -108,25 +104,23 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Draws the clock ring chart and the application icon."));
+    parser.setApplicationDescription(u"Draws the clock ring chart and the application icon."_s);
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("output"),
-        QStringLiteral("Folder for clock.png and icons/ (default: %1).")
-            .arg(QString::fromUtf8(defaultOutputDir)),
-        QStringLiteral("[output]"));
-    const QCommandLineOption docsOption(QStringLiteral("docs-dir"),
-        QStringLiteral(
-            "Folder for the %1 px README copy of the chart (default without arguments: %2).")
+    parser.addPositionalArgument(u"output"_s,
+        u"Folder for clock.png and icons/ (default: %1)."_s.arg(
+            QString::fromUtf8(defaultOutputDir)),
+        u"[output]"_s);
+    const QCommandLineOption docsOption(u"docs-dir"_s,
+        u"Folder for the %1 px README copy of the chart (default without arguments: %2)."_s
             .arg(readmeImageSize)
             .arg(QString::fromUtf8(defaultDocsDir)),
-        QStringLiteral("dir"));
+        u"dir"_s);
     parser.addOption(docsOption);
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
     if (positional.size() > 1) {
-        fail(QStringLiteral("expected at most one output folder"));
+        fail(u"expected at most one output folder"_s);
         return 2;
     }
     const bool defaults = positional.isEmpty() && !parser.isSet(docsOption);
@@ -145,17 +139,17 @@ int main(int argc, char *argv[])
 
     const QImage clock = ClockChart::render(*font);
     if (clock.isNull()) {
-        fail(QStringLiteral("the key of the five phases does not fit beside the ring"));
+        fail(u"the key of the five phases does not fit beside the ring"_s);
         return 1;
     }
-    if (!makeDir(outputDir) || !savePng(clock, outputDir + QStringLiteral("/clock.png")))
+    if (!makeDir(outputDir) || !savePng(clock, outputDir + u"/clock.png"_s))
         return 1;
-    if (!writeIcons(outputDir + QStringLiteral("/icons")))
+    if (!writeIcons(outputDir + u"/icons"_s))
         return 1;
     if (!docsDir.isEmpty()) {
         const QImage small = clock.scaled(
             readmeImageSize, readmeImageSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        if (!makeDir(docsDir) || !savePng(small, docsDir + QStringLiteral("/clock.png")))
+        if (!makeDir(docsDir) || !savePng(small, docsDir + u"/clock.png"_s))
             return 1;
     }
     return 0;

@@ -1,4 +1,4 @@
-#include "icofile.h"
+#include "icowriter.h"
 
 #include <QDataStream>
 #include <QHash>
@@ -10,7 +10,7 @@
 #include <map>
 #include <vector>
 
-namespace IcoFile {
+namespace IcoWriter {
 
 namespace {
 
@@ -347,4 +347,4 @@ QByteArray encode(const QList<Entry> &entries)
     return bytes;
 }
 
-} // namespace IcoFile
+} // namespace IcoWriter

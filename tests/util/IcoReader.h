@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-namespace IcoFile {
+namespace IcoReader {
 
 /// The little-endian 16-bit word at \a at; throws std::out_of_range past the end.
 inline quint16 word(const QByteArray &bytes, qsizetype at)
@@ -65,4 +65,4 @@ inline QList<Image> images(const QByteArray &ico)
     return images;
 }
 
-} // namespace IcoFile
+} // namespace IcoReader

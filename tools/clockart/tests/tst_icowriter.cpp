@@ -1,6 +1,6 @@
 // Checks the icon encoder against Qt's independent ico reader.
 
-#include "icofile.h"
+#include "icowriter.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -41,25 +41,23 @@ QImage stripes(int size, int colours)
     return image;
 }
 
-// What the icon is expected to show: palettised images are reduced by the
-// same quantiser the encoder uses, 32-bit images keep their alpha. Compared
-// premultiplied, because that is what Qt's reader hands out and because it
-// ignores the colour of fully transparent pixels.
-QImage expectedImage(const IcoFile::Entry &entry)
+// What the icon should show: the encoder's own palette, or the image itself at 32 bits. Compared
+// premultiplied, as Qt's reader hands it out and so that transparent pixels' colour is ignored.
+QImage expectedImage(const IcoWriter::Entry &entry)
 {
     const QImage shown = entry.bitsPerPixel == 32
         ? entry.image
-        : IcoFile::toPalette(entry.image, 1 << entry.bitsPerPixel);
+        : IcoWriter::toPalette(entry.image, 1 << entry.bitsPerPixel);
     return shown.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 } // namespace
 
-class TestIcoFile : public QObject
+class TestIcoWriter : public QObject
 {
     Q_OBJECT
 
-private slots:
+private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void fewColoursAreKeptExactly_data();
@@ -67,7 +65,7 @@ private slots:
     void directoryListsEveryEntry();
 };
 
-void TestIcoFile::roundTrip_data()
+void TestIcoWriter::roundTrip_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<int>("bitsPerPixel");
@@ -81,13 +79,13 @@ void TestIcoFile::roundTrip_data()
     QTest::newRow("32 bpp, 20 px") << 20 << 32;
 }
 
-void TestIcoFile::roundTrip()
+void TestIcoWriter::roundTrip()
 {
     QFETCH(int, size);
     QFETCH(int, bitsPerPixel);
 
-    const IcoFile::Entry entry { rampDisc(size), bitsPerPixel };
-    QByteArray bytes = IcoFile::encode({ entry });
+    const IcoWriter::Entry entry { rampDisc(size), bitsPerPixel };
+    QByteArray bytes = IcoWriter::encode({ entry });
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ico");
     const QImage decoded = reader.read();
@@ -95,7 +93,7 @@ void TestIcoFile::roundTrip()
     QCOMPARE(decoded.convertToFormat(QImage::Format_ARGB32_Premultiplied), expectedImage(entry));
 }
 
-void TestIcoFile::fewColoursAreKeptExactly_data()
+void TestIcoWriter::fewColoursAreKeptExactly_data()
 {
     QTest::addColumn<int>("paletteSize");
     QTest::addColumn<int>("colours");
@@ -105,27 +103,27 @@ void TestIcoFile::fewColoursAreKeptExactly_data()
     QTest::newRow("256 entries, 200 colours") << 256 << 200;
 }
 
-void TestIcoFile::fewColoursAreKeptExactly()
+void TestIcoWriter::fewColoursAreKeptExactly()
 {
     QFETCH(int, paletteSize);
     QFETCH(int, colours);
 
     const QImage source = stripes(colours + 1, colours);
-    const QImage indexed = IcoFile::toPalette(source, paletteSize);
+    const QImage indexed = IcoWriter::toPalette(source, paletteSize);
     QCOMPARE(indexed.colorCount(), paletteSize);
     QCOMPARE(indexed.convertToFormat(QImage::Format_ARGB32), source);
 }
 
-void TestIcoFile::directoryListsEveryEntry()
+void TestIcoWriter::directoryListsEveryEntry()
 {
-    const QList<IcoFile::Entry> entries { { rampDisc(16), 4 }, { rampDisc(32), 8 },
+    const QList<IcoWriter::Entry> entries { { rampDisc(16), 4 }, { rampDisc(32), 8 },
         { rampDisc(48), 32 }, { rampDisc(256), 32 } };
-    QByteArray bytes = IcoFile::encode(entries);
+    QByteArray bytes = IcoWriter::encode(entries);
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer, "ico");
     QCOMPARE(reader.imageCount(), entries.size());
 
-    for (const IcoFile::Entry &entry : entries) {
+    for (const IcoWriter::Entry &entry : entries) {
         const QImage image = reader.read();
         QVERIFY2(!image.isNull(), qPrintable(reader.errorString()));
         QCOMPARE(image.size(), entry.image.size());
@@ -133,5 +131,5 @@ void TestIcoFile::directoryListsEveryEntry()
     }
 }
 
-QTEST_GUILESS_MAIN(TestIcoFile)
-#include "tst_icofile.moc"
+QTEST_GUILESS_MAIN(TestIcoWriter)
+#include "tst_icowriter.moc"
