@@ -34,8 +34,8 @@ WINDOWS_PACKAGES=(
     dpkg-dev patch
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     # The suites and the program under 64-bit Wine, on an X server of their own with a window
-    # manager; xwd and ImageMagick take the screenshot.
-    wine64 xvfb openbox x11-utils x11-apps imagemagick
+    # manager; wmctrl finds and closes the program's window, ImageMagick photographs it.
+    wine64 xvfb openbox x11-utils wmctrl imagemagick
     fonts-noto-cjk
 )
 
