@@ -143,6 +143,9 @@ features=(
     -DFEATURE_androiddeployqt=OFF -DFEATURE_windeployqt=OFF -DFEATURE_qmake=OFF
     # No OpenGL at all: without INPUT_opengl=no the dynamic OpenGL loader stays on.
     -DFEATURE_opengl=OFF -DINPUT_opengl=no -DFEATURE_vulkan=OFF -DFEATURE_direct2d=OFF
+    # Qt's DirectWrite font database is built into Gui only with Direct2D, but the windows
+    # plugin asks for it whenever MinGW has DirectWrite 3: the plugin would not link.
+    -DFEATURE_directwrite3=OFF
     # Text conversion is the program's own, as on a Qt without ICU.
     -DFEATURE_icu=OFF
     # Images: JPEG for the charts, PNG for the clock picture and the icons.
