@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Runs a program of the Windows build under Wine: CTest's emulator in that build, and the way
 # tools/windows/test.sh starts the program itself. The Qt DLLs come from the kit and the MinGW
-# runtime from Debian's compiler. Wine keeps no QT_* variable, so a Qt GUI program is given its
-# platform on the command line (windows, or TESSAMID_WINE_PLATFORM); a Qt Test suite writes its
-# report to a file, since without a console it would go to the debugger channel, and the report
-# is printed when it ends.
+# runtime from Debian's compiler. Wine passes no QT_* variable on, so the suites' offscreen
+# setting never reaches them: every Qt program here runs on Qt's own default, the windows
+# platform. A Qt Test suite writes its report to a file, since without a console it would go to
+# the debugger channel, and the report is printed when it ends.
 # Usage: wine-run.sh KIT PROGRAM.exe [ARGUMENTS...], with WINEPREFIX and DISPLAY set.
 set -euo pipefail
 if [ $# -lt 2 ]; then
@@ -33,9 +33,6 @@ export WINEDEBUG=${WINEDEBUG:--all}
 
 imports=$($triple-objdump -p "$program" | sed -n 's/^[[:space:]]*DLL Name: //p')
 options=()
-if grep -qix 'Qt6Gui.dll' <<<"$imports"; then
-    options+=(-platform "${TESSAMID_WINE_PLATFORM:-windows}")
-fi
 report=
 if grep -qix 'Qt6Test.dll' <<<"$imports"; then
     report=$(mktemp --suffix=.txt)
