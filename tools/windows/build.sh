@@ -42,4 +42,4 @@ step "Configuring the Windows build" cmake -S . -B "$build" -G Ninja \
     -DTESSAMID_BUILD_ART_GENERATORS=OFF \
     "$@"
 step "Building tessamid.exe and the suites" cmake --build "$build" --parallel "$(nproc)"
-echo "Built $build/src/tessamid.exe; tools/windows/test.sh runs the suites under Wine."
+echo "Built $build/tessamid.exe; tools/windows/test.sh runs the suites under Wine."

@@ -8,8 +8,8 @@ set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 kit=$1
 build=$2
-program=$build/src/tessamid.exe
-chart=$build/src/temp.jpg
+program=$build/tessamid.exe
+chart=$build/temp.jpg
 shots=$build/screenshots
 mkdir -p "$shots"
 output=$shots/tessamid-output.txt

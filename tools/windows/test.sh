@@ -13,7 +13,7 @@ build=$root/build/windows
 if [ "${1:-}" != --on-display ]; then
     source tools/deps.sh
     ensure_packages "${WINDOWS_PACKAGES[@]}"
-    if [ ! -e "$build/CTestTestfile.cmake" ] || [ ! -e "$build/src/tessamid.exe" ]; then
+    if [ ! -e "$build/CTestTestfile.cmake" ] || [ ! -e "$build/tessamid.exe" ]; then
         echo "Nothing is built for Windows yet: run tools/windows/build.sh first." >&2
         exit 1
     fi
