@@ -51,6 +51,9 @@ if [ ! -e "$WINEPREFIX/system.reg" ]; then
         fail "Making the Wine prefix"
 fi
 "$wineserver" -p
+# Wine's own services start with the first program and stay; started here, they do not hold
+# the output of the first suite open, which CTest would wait for.
+/usr/lib/wine/wine64 wineboot >>"$log" 2>&1 || fail "Starting Wine's services"
 
 echo "== The suites under Wine"
 status=0
