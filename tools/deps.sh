@@ -31,6 +31,19 @@ TEST_PACKAGES=(
     clang
 )
 
+# The Windows build (tools/windows): its Qt made from Debian's source package with Debian's Qt
+# as the host tools, the MinGW-w64 compilers, and Wine with an X server to run what it built.
+WINDOWS_PACKAGES=(
+    cmake ninja-build qt6-base-dev qt6-base-dev-tools
+    # apt-get source unpacks with dpkg-source; patch applies the kit's own patches.
+    dpkg-dev patch
+    g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+    # The suites and the program under 64-bit Wine, on an X server of their own with a window
+    # manager; wmctrl finds and closes the program's window, ImageMagick photographs it.
+    wine64 xvfb openbox x11-utils wmctrl imagemagick
+    fonts-noto-cjk
+)
+
 ensure_packages()
 {
     if ! command -v dpkg-query >/dev/null 2>&1 || ! command -v apt-get >/dev/null 2>&1; then

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# Runs what tools/windows/build.sh built under Debian's 64-bit Wine, on the windows platform, in
+# a Wine prefix of its own (build/windows/wine) and on an X server of its own with a window
+# manager: every suite of the Windows build through CTest, then the program itself, whose window
+# is photographed (build/windows/screenshots/tessamid.png) and closed as a user closes it.
+# Usage: test.sh [CTEST OPTIONS...]
+set -euo pipefail
+here=$(dirname "$(readlink -f "$0")")
+cd "$here/../.."
+root=$PWD
+build=$root/build/windows
+
+if [ "${1:-}" != --on-display ]; then
+    source tools/deps.sh
+    ensure_packages "${WINDOWS_PACKAGES[@]}"
+    if [ ! -e "$build/CTestTestfile.cmake" ] || [ ! -e "$build/tessamid.exe" ]; then
+        echo "Nothing is built for Windows yet: run tools/windows/build.sh first." >&2
+        exit 1
+    fi
+    exec tests/util/run-on-x11.sh "$0" --on-display "$@"
+fi
+shift
+
+kit=$("$here/make-kit.sh" --path)
+export WINEPREFIX=$build/wine
+export WINEDEBUG=-all
+# No installers of Wine's Mono and Gecko, whose dialogs would wait for an answer.
+export WINEDLLOVERRIDES="mscoree=;mshtml="
+wineserver=/usr/lib/wine/wineserver
+log=$build/test.log
+: >"$log"
+
+fail()
+{
+    echo "---- the last lines of $log:" >&2
+    tail -n 40 "$log" >&2
+    echo "test.sh: $1 failed; the whole log is $log" >&2
+    exit 1
+}
+
+# A server that stays up between the programs saves starting one for each; stopped at the end.
+stopWine()
+{
+    "$wineserver" -k >/dev/null 2>&1 || true
+}
+trap stopWine EXIT
+
+if [ ! -e "$WINEPREFIX/system.reg" ]; then
+    echo "== Making the Wine prefix $WINEPREFIX"
+    { /usr/lib/wine/wine64 wineboot --init && "$wineserver" -w; } >>"$log" 2>&1 ||
+        fail "Making the Wine prefix"
+fi
+"$wineserver" -p
+# Wine's own services start with the first program and stay; started here, they do not hold
+# the output of the first suite open, which CTest would wait for.
+/usr/lib/wine/wine64 wineboot >>"$log" 2>&1 || fail "Starting Wine's services"
+
+echo "== The suites under Wine"
+status=0
+ctest --test-dir "$build" --output-on-failure --timeout 600 "$@" || status=$?
+
+echo "== The program under Wine"
+programStatus=0
+"$here/check-program.sh" "$kit" "$build" || programStatus=$?
+
+if [ "$status" -ne 0 ]; then
+    echo "test.sh: suites failed under Wine (CTest's list above)" >&2
+fi
+if [ "$programStatus" -ne 0 ]; then
+    echo "test.sh: the program's own run under Wine failed (above)" >&2
+fi
+if [ "$status" -ne 0 ] || [ "$programStatus" -ne 0 ]; then
+    exit 1
+fi
+echo "All Windows suites passed under Wine, and the program ran and closed as it should."
