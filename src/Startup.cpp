@@ -127,7 +127,15 @@ void prepareApplication(Look look, MissingTheme missing)
     // Under a style sheet Qt hands no font from a window down to its controls: each control
     // starts from the application's font. So the window font is the application's font, and
     // every control shows it, with the theme and without.
-    QApplication::setFont(chineseFont(WindowFontPixels));
+    const QFont windowFont = chineseFont(WindowFontPixels);
+    QApplication::setFont(windowFont);
+    // A desktop may give kinds of controls fonts of their own (Windows does, for lists, status
+    // bars, menus and boxes), which the application's font does not replace.
+    for (const char *kind : { "QAbstractItemView", "QListView", "QHeaderView", "QStatusBar",
+             "QLabel", "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton",
+             "QMessageBox", "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit",
+             "QDockWidgetTitle", "QMdiSubWindowTitleBar" })
+        QApplication::setFont(windowFont, kind);
 
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);

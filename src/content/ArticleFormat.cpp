@@ -27,6 +27,48 @@ constexpr ByteOrderMark byteOrderMarks[] = {
     { "\xFE\xFF", QStringConverter::Utf16BE },
 };
 
+#ifdef Q_OS_WIN
+// GBK through Windows' own code page 936, for a Qt built without ICU, byte for byte as ICU's GBK
+// decodes it: a lead byte without a valid second byte is one U+FFFD, and the byte after it is
+// read again on its own; every other byte and pair goes to the system's converter.
+QString decodeCodePage936(QByteArrayView bytes)
+{
+    const auto isLead = [](uchar byte) { return byte >= 0x81 && byte <= 0xFE; };
+    const auto isTrail = [](uchar byte) {
+        return (byte >= 0x40 && byte <= 0x7E) || (byte >= 0x80 && byte <= 0xFE);
+    };
+    QString text;
+    text.reserve(bytes.size());
+    // Appends the run of whole characters from \a start to \a end, converted at once.
+    const auto appendRun = [&text, bytes](qsizetype start, qsizetype end) {
+        if (end <= start)
+            return;
+        const int size = int(end - start);
+        const int length = MultiByteToWideChar(936, 0, bytes.data() + start, size, nullptr, 0);
+        const qsizetype at = text.size();
+        text.resize(at + length);
+        MultiByteToWideChar(936, 0, bytes.data() + start, size,
+            reinterpret_cast<wchar_t *>(text.data() + at), length);
+    };
+    qsizetype runStart = 0;
+    qsizetype i = 0;
+    while (i < bytes.size()) {
+        const uchar byte = uchar(bytes.at(i));
+        if (!isLead(byte)) {
+            ++i;
+        } else if (i + 1 < bytes.size() && isTrail(uchar(bytes.at(i + 1)))) {
+            i += 2;
+        } else {
+            appendRun(runStart, i);
+            text += QChar::ReplacementCharacter;
+            runStart = ++i;
+        }
+    }
+    appendRun(runStart, bytes.size());
+    return text;
+}
+#endif
+
 // Decodes bytes without a byte-order mark the way articles are stored, as GBK.
 QString decodeGbk(QByteArrayView bytes)
 {
@@ -44,15 +86,7 @@ QString decodeGbk(QByteArrayView bytes)
         return text;
     }
 #ifdef Q_OS_WIN
-    // A Qt built without ICU knows no GBK; Windows itself always carries code page 936.
-    if (bytes.isEmpty())
-        return {};
-    const int size = static_cast<int>(bytes.size());
-    const int length = MultiByteToWideChar(936, 0, bytes.data(), size, nullptr, 0);
-    QString text(length, Qt::Uninitialized);
-    MultiByteToWideChar(
-        936, 0, bytes.data(), size, reinterpret_cast<wchar_t *>(text.data()), length);
-    return text;
+    return decodeCodePage936(bytes);
 #else
     throw Platform::Error(u"无法显示文章：程序所用的 Qt 库没有 GBK 编码的转换器，读不出文章的文字。"
                           u"请安装带 ICU 的完整 Qt 库后再试。"_s);

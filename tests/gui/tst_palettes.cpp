@@ -129,8 +129,8 @@ Reading readText(QWidget *styled, QWidget *drawnOn, const QRect &area)
 struct Place
 {
     QString name;
-    QWidget *styled;
-    QWidget *drawnOn;
+    QWidget *styled = nullptr;
+    QWidget *drawnOn = nullptr;
     QRect area;
 };
 
