@@ -5,7 +5,6 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QtEndian>
 
 #include <stdexcept>
 
@@ -16,7 +15,8 @@ inline quint16 word(const QByteArray &bytes, qsizetype at)
 {
     if (at < 0 || at + 2 > bytes.size())
         throw std::out_of_range("past the end");
-    return qFromLittleEndian<quint16>(bytes.constData() + at);
+    // Byte by byte: GCC's bounds analysis takes an unaligned load for a read past an empty array.
+    return quint16(uchar(bytes.at(at)) | uchar(bytes.at(at + 1)) << 8);
 }
 
 /// The little-endian 32-bit word at \a at; throws std::out_of_range past the end.
@@ -24,7 +24,7 @@ inline quint32 dword(const QByteArray &bytes, qsizetype at)
 {
     if (at < 0 || at + 4 > bytes.size())
         throw std::out_of_range("past the end");
-    return qFromLittleEndian<quint32>(bytes.constData() + at);
+    return quint32(word(bytes, at)) | quint32(word(bytes, at + 2)) << 16;
 }
 
 /// One picture of an icon, as the .ico file's directory lists it, with its bytes.
