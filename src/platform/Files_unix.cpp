@@ -316,6 +316,8 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
         if (char *copy
             = static_cast<char *>(std::malloc(std::max<size_t>(size_t(bytes.size()), 1)))) {
             std::memcpy(copy, bytes.data(), size_t(bytes.size()));
+            // The record keeps the file written last, whichever copy of the reader wrote it.
+            std::free(exitRecord.bytes);
             std::memcpy(exitRecord.path, path.constData(), size_t(path.size()) + 1);
             exitRecord.device = written.st_dev;
             exitRecord.inode = written.st_ino;
