@@ -79,6 +79,8 @@ VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${PUBLISHER}"
   Function ${_PREFIX}waitUntilFree
     ${Do}
       StrCpy $0 ""
+      ; The program first, so that the message names what the user sees running.
+      !insertmacro CheckNotInUse "tessamid.exe"
       !insertmacro ForEachFile CheckNotInUse
       !if "${_PREFIX}" == ""
         !insertmacro CheckNotInUse "uninstall.exe"

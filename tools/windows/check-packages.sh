@@ -116,7 +116,8 @@ startProgram()
 {
     local program=$1
     output=$work/program-$RANDOM.txt
-    (cd "$driveC" && exec "$wine" "$program") >"$output" 2>&1 &
+    # Wine's loader names every module it loads, so that what the program used can be seen.
+    (cd "$driveC" && WINEDEBUG=-all,+loaddll exec "$wine" "$program") >"$output" 2>&1 &
     programPid=$!
     window=
     for _ in $(seq 600); do
@@ -150,6 +151,32 @@ closeProgram()
     [ -n "$status" ] || fail "the program did not end within 30 seconds of its window's close request"
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status, not 0"
     [ ! -e "$(unixPath "$1")/temp.jpg" ] || fail "the program left its chart file in $1"
+    checkModules "$1"
+}
+# checkModules WINDOWS-FOLDER: the program loaded every file of its folder from there, and
+# nothing else but Windows' own DLLs: the folder is all it needs, and it needs all of it.
+checkModules()
+{
+    python3 - "$output" "$1" "$folder" >>"$log" 2>&1 <<'EOF' || fail "the program's modules are not its folder's (see the log)"
+import os, re, sys
+output, folder, portable = sys.argv[1], sys.argv[2].lower(), sys.argv[3]
+def windows(path):  # Wine writes \\ for a backslash and \NNNN (hex) for what is not ASCII
+    return re.sub(r"\\\\|\\([0-9a-fA-F]{4})",
+                  lambda m: chr(int(m.group(1), 16)) if m.group(1) else "\\", path)
+loaded = set()
+for line in open(output, encoding="utf-8", errors="replace"):
+    m = re.search(r':build_module Loaded L"(.*)" at [0-9A-Fa-f]+: \w+', line)
+    if m:
+        loaded.add(windows(m.group(1)).lower())
+carried = {os.path.relpath(os.path.join(d, f), portable).replace("/", "\\").lower()
+           for d, _, files in os.walk(portable) for f in files}
+missing = sorted(f for f in carried if folder + "\\" + f not in loaded)
+foreign = sorted(m for m in loaded
+                 if not m.startswith(folder + "\\") and not m.startswith("c:\\windows\\"))
+print("modules loaded from", folder, ":", sorted(m for m in loaded if m.startswith(folder)))
+assert not missing, f"files of the folder the program did not load: {missing}"
+assert not foreign, f"modules from outside the folder and Windows: {foreign}"
+EOF
 }
 # photograph NAME: the window alone, after a few ticks of its clock.
 photograph()
@@ -170,6 +197,7 @@ photograph portable
 pass "$portableWin\\Tessamid\\tessamid.exe shows its window \"$caption\""
 closeProgram "$portableWin\\Tessamid"
 pass "closed by its close box: exit code 0, no chart file left"
+pass "it loaded every file of its folder from there, and nothing but Windows' own DLLs besides"
 
 echo "== The installer, run silently"
 mkdir -p "$driveC/安装包"
@@ -280,7 +308,7 @@ winRun "$installWin\\uninstall.exe" /S "_?=$installWin" || status=$?
 winRun reg query "$uninstallKey" || fail "the uninstaller removed the entry of a running copy"
 pass "the uninstaller changes nothing and ends with exit code $status"
 closeProgram "$installWin"
-pass "the installed program closes: exit code 0, no chart file left"
+pass "the installed program closes: exit code 0, no chart file left; its modules are its folder's"
 
 echo "== A file that cannot be replaced"
 # An earlier version's files, one of them held open by another program as a virus scanner may.
