@@ -1,14 +1,9 @@
 #!/usr/bin/env bash
-# Checks under Wine what a Windows user downloads, as tools/windows/package.sh made it:
-# - the zip, unpacked into a folder with Chinese characters and a space, starts, shows its window
-#   and closes with exit code 0;
-# - the installer, run silently, puts the folder, a Start-menu shortcut and an uninstall entry in
-#   place, and the installed program starts; over a running copy the installer and the
-#   uninstaller change nothing, and when a file cannot be replaced the old files come back;
-# - the uninstaller removes what the installer put there and the program's chart file, and leaves
-#   the user's files, and the folder when they are there.
-# The Wine prefix is made afresh for each run, and without a drive for the host's files: only
-# what the packages carry and what Windows brings can be loaded.
+# Checks the downloads under Wine as a user meets them: the zip unpacked into a Chinese folder with
+# a space, the silent installer (over a running copy and with a file held too), the installed
+# program, its shortcut and uninstall entry, and the uninstaller beside the user's files. The
+# prefix is made afresh without a drive for the host's files, so only what the downloads carry
+# and Wine's own DLLs can be loaded.
 # Usage: check-packages.sh [BUILD], on an X display with a window manager (test.sh gives one).
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")

@@ -1,12 +1,7 @@
 #!/usr/bin/env bash
-# Makes what a Windows user downloads from what tools/windows/build.sh built:
-#   BUILD/Tessamid/                         the portable folder: tessamid.exe, the DLLs and Qt
-#                                           plugins it loads, stripped; it runs from any folder
-#   BUILD/tessamid-VERSION-windows-x64.zip  that folder, zipped
-#   BUILD/tessamid-VERSION-setup.exe        the installer in Simplified Chinese (NSIS), from
-#                                           packaging/windows/tessamid.nsi
-# The DLLs are the ones the executable and its plugins import, read from their PE import tables,
-# so the folder follows the build. The version and the publisher come from the build's cache.
+# Makes what a Windows user downloads from what build.sh built: the portable folder BUILD/Tessamid
+# (the program with the DLLs and Qt plugins it loads, read from their PE imports, stripped), its
+# zip and the Chinese installer of packaging/windows/tessamid.nsi, named after the build's version.
 # Usage: package.sh [BUILD], BUILD being build/windows unless given.
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -103,10 +98,9 @@ carry()
 
 carry "$build/tessamid.exe" ""
 
-# Plugins are loaded by name at run time, so no import names them: they follow from the Qt
-# modules carried. Qt Gui needs the Windows desktop's platform plugin and reads images through
-# plugins; Qt Widgets draws through a style plugin. The kit holds only the readers and styles
-# the program uses.
+# No import names a plugin, which Qt loads at run time: they follow from the Qt modules carried,
+# the Windows desktop's platform and every image reader for Qt Gui, every style for Qt Widgets
+# (the kit holds only the readers and styles the program uses).
 pluginsOf()
 {
     case ${1,,} in
@@ -123,7 +117,7 @@ for module in "${!carried[@]}"; do
     done
 done
 
-# Debug information is most of a MinGW DLL's size, and no user reads it.
+# Symbols and debug information serve no user; the kit's DLLs come stripped, the program not.
 find "$folder" -type f -iname '*.dll' -o -type f -iname '*.exe' | while read -r file; do
     "$triple-strip" --strip-unneeded "$file"
 done
