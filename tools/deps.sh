@@ -42,6 +42,9 @@ WINDOWS_PACKAGES=(
     # manager; wmctrl finds and closes the program's window, ImageMagick photographs it.
     wine64 xvfb openbox x11-utils wmctrl imagemagick
     fonts-noto-cjk
+    # What a Windows user downloads: the installer made with NSIS, the portable folder zipped;
+    # their check unzips it and reads the Start-menu shortcut with Python.
+    nsis zip unzip python3
 )
 
 ensure_packages()

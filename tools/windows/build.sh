@@ -43,3 +43,4 @@ step "Configuring the Windows build" cmake -S . -B "$build" -G Ninja \
     "$@"
 step "Building tessamid.exe and the suites" cmake --build "$build" --parallel "$(nproc)"
 echo "Built $build/tessamid.exe; tools/windows/test.sh runs the suites under Wine."
+"$here/package.sh" "$build"

@@ -73,3 +73,5 @@ if [ "$status" -ne 0 ] || [ "$programStatus" -ne 0 ]; then
     exit 1
 fi
 echo "All Windows suites passed under Wine, and the program ran and closed as it should."
+echo "== The downloads under Wine: the zip, the installer and the uninstaller"
+"$here/check-packages.sh" "$build"
