@@ -78,8 +78,8 @@ void TestFuzzCorpus::decodesAlikeOnEverySystem()
     const QString text = Content::DecodeArticle(file.readAll());
     const QByteArray hash
         = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex();
-    QVERIFY2(
-        m_decoded.contains(name), qPrintable(u"not in decoded.sha256: "_s + QString::fromLatin1(hash) + u' ' + name));
+    QVERIFY2(m_decoded.contains(name),
+        qPrintable(u"not in decoded.sha256: "_s + QString::fromLatin1(hash) + u' ' + name));
     if (hash != m_decoded.value(name)) {
         QString shown;
         for (const QChar c : text)
