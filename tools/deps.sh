@@ -42,6 +42,8 @@ WINDOWS_PACKAGES=(
     # manager; wmctrl finds and closes the program's window, ImageMagick photographs it.
     wine64 xvfb openbox x11-utils wmctrl imagemagick
     fonts-noto-cjk
+    # Reading the resources back out of tessamid.exe (check-resources.py).
+    python3-pefile
 )
 
 ensure_packages()
