@@ -243,7 +243,11 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
         letGo();
         return std::nullopt;
     }
-    if (!m_held && GetFileAttributesW(nativePath(*m_path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const DWORD attributes = GetFileAttributesW(nativePath(*m_path).c_str());
+    if (!m_held && attributes != INVALID_FILE_ATTRIBUTES) {
+        // Windows replaces no file marked read-only: known before a copy is written in vain.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return std::nullopt;
         const Handle standing = openRegularFile(*m_path);
         const std::optional<QByteArray> content
             = standing ? readWhole(standing.get()) : std::nullopt;

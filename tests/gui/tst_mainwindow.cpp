@@ -149,11 +149,13 @@ void TestMainWindow::startState()
     QCOMPARE(QGuiApplication::desktopFileName(), u"io.github.tessamid.Tessamid"_s);
     QCOMPARE(m_form->ProductId, u"velantrix"_s);
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
-    // The clock panel stays empty until the first tick, a second after the window is made.
-    QVERIFY(m_form->Memo1->toPlainText().isEmpty());
-    QCOMPARE(m_form->Label1->text(), u"时间"_s);
-    QVERIFY(m_form->Timer1->isActive());
-    QCOMPARE(m_form->Timer1->interval(), 1000);
+    // The clock panel stays empty until the first tick, a second after the window is made: seen
+    // in a window of its own before any event is handled, as showing one may take a second.
+    const TForm1 fresh(FormEnvironment { &m_clock, m_dir->path() });
+    QVERIFY(fresh.Memo1->toPlainText().isEmpty());
+    QCOMPARE(fresh.Label1->text(), u"时间"_s);
+    QVERIFY(fresh.Timer1->isActive());
+    QCOMPARE(fresh.Timer1->interval(), 1000);
     QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
     QCOMPARE(m_form->ListBox1->count(), 12);
     QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
@@ -599,7 +601,12 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
     m_form->Memotxt->setFocus();
     QTest::keyClicks(m_form->Memotxt, u"typed over"_s);
     QVERIFY(!m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
+#ifdef Q_OS_WIN
+    // Windows lets no one remove the file while the program holds it.
+    QVERIFY(!QFile::remove(chartFile));
+#else
     QVERIFY(QFile::remove(chartFile));
+#endif
     clickRow(6);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
     QVERIFY(QFileInfo::exists(chartFile));

@@ -515,15 +515,16 @@ void TestReader::besideTheProgram()
     for (QString at = programFolder; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath())
         made = at;
     const QString program = QDir(programFolder).filePath(programCopyName());
+    const QString chartFile = QDir(programFolder).filePath(u"temp.jpg"_s);
+    QVERIFY2(!QFileInfo::exists(chartFile), qPrintable(chartFile + u" is there already"_s));
     const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(chartFile);
         QFile::remove(program);
         if (!made.isEmpty())
             QDir(made).removeRecursively();
     });
     QVERIFY(QDir().mkpath(programFolder));
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
-    const QString chartFile = QDir(programFolder).filePath(u"temp.jpg"_s);
-    QVERIFY2(!QFileInfo::exists(chartFile), qPrintable(chartFile + u" is there already"_s));
     const QStringList before
         = QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
 
