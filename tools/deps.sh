@@ -45,6 +45,8 @@ WINDOWS_PACKAGES=(
     # What a Windows user downloads: the installer made with NSIS, the portable folder zipped;
     # their check unzips it and reads the Start-menu shortcut with Python.
     nsis zip unzip python3
+    # Reading the resources back out of tessamid.exe (check-resources.py).
+    python3-pefile
 )
 
 ensure_packages()

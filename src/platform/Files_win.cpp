@@ -89,6 +89,32 @@ Handle openRegularFile(const QString &path)
     return file;
 }
 
+// Which file an open handle is: the volume and the file's number on it.
+struct FileIdentity
+{
+    DWORD volume = 0;
+    quint64 index = 0;
+    bool operator==(const FileIdentity &) const = default;
+};
+
+std::optional<FileIdentity> identityOf(HANDLE file)
+{
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!GetFileInformationByHandle(file, &information))
+        return std::nullopt;
+    return FileIdentity { information.dwVolumeSerialNumber,
+        quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow };
+}
+
+// Opens the file at \a path the way the program holds its own file: for reading, and sharing it
+// for reading only, so that others can read it while no one can write into it, remove it or
+// replace it. With \a removable also with the right to remove it.
+Handle openHeld(const QString &path, bool removable = false)
+{
+    return Handle(CreateFileW(nativePath(path).c_str(), GENERIC_READ | (removable ? DELETE : 0),
+        FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+}
+
 // The whole content of the open file, as it is now; none when it is larger than anything the
 // program writes or cannot be read.
 std::optional<QByteArray> readWhole(HANDLE file)
@@ -157,9 +183,9 @@ Handle createUnfinished(const QString &path)
         QString candidate = unfinishedPrefix(name.fileName());
         for (int i = 0; i < 6; ++i)
             candidate += QChar(letters[QRandomGenerator::global()->bounded(62)]);
-        // Held with delete access, so that it can be renamed and removed through its handle,
+        // Made with delete access, so that it can be renamed and removed through its handle,
         // and shared for reading only: no one else may write into it, remove it or replace it
-        // while it is the program's.
+        // while it is being written.
         Handle file(CreateFileW(nativePath(name.absoluteDir().filePath(candidate)).c_str(),
             GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
             FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -174,6 +200,7 @@ Handle createUnfinished(const QString &path)
 struct OwnedFile::Held
 {
     Handle file;
+    FileIdentity identity;
     QByteArray written;
 };
 
@@ -216,7 +243,11 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
         letGo();
         return std::nullopt;
     }
-    if (!m_held && GetFileAttributesW(nativePath(*m_path).c_str()) != INVALID_FILE_ATTRIBUTES) {
+    const DWORD attributes = GetFileAttributesW(nativePath(*m_path).c_str());
+    if (!m_held && attributes != INVALID_FILE_ATTRIBUTES) {
+        // Windows replaces no file marked read-only: known before a copy is written in vain.
+        if (attributes & FILE_ATTRIBUTE_READONLY)
+            return std::nullopt;
         const Handle standing = openRegularFile(*m_path);
         const std::optional<QByteArray> content
             = standing ? readWhole(standing.get()) : std::nullopt;
@@ -233,12 +264,21 @@ std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
     }
     // The program's own earlier file gives way: its handle, which stops a replacement, goes.
     letGo();
-    if (!renameOpenFile(file.get(), *m_path)) {
+    const std::optional<FileIdentity> identity = identityOf(file.get());
+    if (!identity || !renameOpenFile(file.get(), *m_path)) {
         removeWhenClosed(file.get());
         return std::nullopt;
     }
-    std::optional<QByteArray> content = readWhole(file.get());
-    m_held = std::make_unique<Held>(Held { std::move(file), bytes.toByteArray() });
+    // Held from now on for reading only: a handle that may write or remove keeps out every
+    // other program that opens the file for reading, as nearly all do, sharing reading alone.
+    // It is opened anew, and taken only if it is still the very file, holding what was written.
+    file = Handle();
+    Handle held = openHeld(*m_path);
+    std::optional<QByteArray> content = held ? readWhole(held.get()) : std::nullopt;
+    if (!held || identityOf(held.get()) != identity || !content
+        || QByteArrayView(*content) != bytes)
+        return std::nullopt;
+    m_held = std::make_unique<Held>(Held { std::move(held), *identity, bytes.toByteArray() });
     return content;
 }
 
@@ -246,8 +286,18 @@ void OwnedFile::removeLeftovers()
 {
     if (!m_path)
         return;
-    if (stillOwn())
-        removeWhenClosed(m_held->file.get());
+    if (stillOwn()) {
+        // Its handle may not remove it: the file is opened again, with that right, and removed
+        // if it is still the very file, holding what the program wrote.
+        const FileIdentity identity = m_held->identity;
+        const QByteArray written = m_held->written;
+        letGo();
+        const Handle again = openHeld(*m_path, true);
+        const std::optional<QByteArray> content = again ? readWhole(again.get()) : std::nullopt;
+        if (again && identityOf(again.get()) == identity
+            && (content == written || (content && m_recognise(*content) == Recognised::Whole)))
+            removeWhenClosed(again.get());
+    }
     letGo();
 
     // A file that a running copy holds cannot be removed: DeleteFileW fails on it.

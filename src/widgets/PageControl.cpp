@@ -22,11 +22,17 @@ public:
         }
         QStyleOptionButton button;
         button.QStyleOption::operator=(*tab);
+        // Each tab a button of its own: no transition a style runs for one widget's button.
+        button.styleObject = nullptr;
         // A little room between neighbours, so that each tab stands as a button of its own.
         button.rect = tab->rect.adjusted(1, 1, -2, -1);
         button.state &= ~(State_Selected | State_HasFocus);
-        button.state |= (tab->state & State_Selected) ? State_Sunken | State_On : State_Raised;
-        baseStyle()->drawPrimitive(PE_PanelButtonCommand, &button, painter, widget);
+        // The chosen one stays down, as a latched button: the classic Windows look gives it a
+        // dithered face, which a button only held down by the mouse does not have.
+        button.state |= (tab->state & State_Selected) ? State_On : State_Raised;
+        // The bevel of a push button as the style draws it: the themed Windows look draws
+        // push buttons there, not in the plain button panel.
+        baseStyle()->drawControl(CE_PushButtonBevel, &button, painter, widget);
     }
 
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,

@@ -9,6 +9,8 @@
 #include "Unit1.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -423,8 +425,21 @@ void TestHiDpi::windowAtScale()
         QString::fromLatin1(RatioVariable), QString::number(factor.toDouble() * outputScale));
     check.setProcessEnvironment(environment);
     check.setProcessChannelMode(QProcess::ForwardedChannels);
-    check.start(QCoreApplication::applicationFilePath(), {});
+    QStringList arguments;
+#ifdef Q_OS_WIN
+    // Without a console Qt Test reports to the debugger: the report goes to a file, shown here.
+    QTemporaryDir reportFolder;
+    QVERIFY(reportFolder.isValid());
+    const QString report = reportFolder.filePath(u"report.txt"_s);
+    arguments << u"-o"_s << QDir::toNativeSeparators(report) + u",txt"_s;
+#endif
+    check.start(QCoreApplication::applicationFilePath(), arguments);
     QVERIFY(check.waitForFinished(120'000));
+#ifdef Q_OS_WIN
+    QFile reportFile(report);
+    if (reportFile.open(QIODevice::ReadOnly))
+        qInfo().noquote() << QString::fromUtf8(reportFile.readAll()).trimmed();
+#endif
     QCOMPARE(check.exitStatus(), QProcess::NormalExit);
     QVERIFY2(check.exitCode() == 0, "the window failed its checks at this scale (see above)");
 }

@@ -12,6 +12,12 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <optional>
+
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
@@ -23,6 +29,32 @@ QString hoursWithDian(int number)
     const int first = (number * 2 + 21) % 24;
     return u"（"_s + QString::number(first) + u"点至"_s + QString::number((first + 2) % 24)
         + u"点）"_s;
+}
+
+// \a text in GBK: through Qt's converter where Qt has one (it comes with ICU), else through the
+// system's code page 936. None when a character has no GBK form or there is no converter.
+std::optional<QByteArray> inGbk(const QString &text)
+{
+    QStringEncoder gbk("GBK", QStringConverter::Flag::Stateless);
+    if (gbk.isValid()) {
+        QByteArray bytes = gbk.encode(text);
+        return gbk.hasError() ? std::nullopt : std::optional(bytes);
+    }
+#ifdef Q_OS_WIN
+    const auto *wide = reinterpret_cast<const wchar_t *>(text.utf16());
+    BOOL substituted = FALSE;
+    const int size = WideCharToMultiByte(
+        936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), nullptr, 0, nullptr, &substituted);
+    QByteArray bytes(size, Qt::Uninitialized);
+    if (WideCharToMultiByte(936, WC_NO_BEST_FIT_CHARS, wide, int(text.size()), bytes.data(), size,
+            nullptr, &substituted)
+            != size
+        || substituted)
+        return std::nullopt;
+    return bytes;
+#else
+    return std::nullopt;
+#endif
 }
 
 // A page text as it is stored, final line end included.
@@ -93,8 +125,9 @@ void TestCarriedContent::articles()
     QVERIFY(!text.contains(QChar::ReplacementCharacter));
     QVERIFY(text.endsWith(u"\r\n"_s));
     // Stored with CR LF line ends, so the shown text is the stored text, byte for byte in GBK.
-    QStringEncoder gbk("GBK");
-    QCOMPARE(QByteArray(gbk.encode(text)), bytes);
+    const std::optional<QByteArray> stored = inGbk(text);
+    QVERIFY2(stored, "the text does not encode in GBK");
+    QCOMPARE(*stored, bytes);
 
     const QStringList lines = text.split(u"\r\n"_s);
     const QString name = entry.ListCaption.first(2).toString();

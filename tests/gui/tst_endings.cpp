@@ -25,10 +25,68 @@
 
 #include <csignal>
 
+#ifdef Q_OS_WIN
+#include "NativeWindow.h"
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+#ifdef Q_OS_WIN
+// What Windows sends a window when the user logs off or shuts down: the question whether the
+// session may end, then the end itself.
+void endSession(HWND window)
+{
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutW(
+        window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
+    SendMessageTimeoutW(window, WM_ENDSESSION, answer ? TRUE : FALSE, ENDSESSION_LOGOFF,
+        SMTO_NORMAL, 10000, nullptr);
+}
+
+void endSession(const QWidget *window)
+{
+    endSession(reinterpret_cast<HWND>(window->winId()));
+}
+
+// Alt+F4 from the keyboard, to the active window.
+void pressAltF4()
+{
+    INPUT keys[4] = {};
+    for (INPUT &key : keys)
+        key.type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[3].ki.wVk = VK_MENU;
+    keys[1].ki.wVk = keys[2].ki.wVk = VK_F4;
+    keys[2].ki.dwFlags = keys[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    SendInput(4, keys, sizeof(INPUT));
+}
+
+// The shown top-level window of process \a pid whose caption is \a caption; null while there is
+// none.
+HWND windowOfProcess(qint64 pid, const QString &caption)
+{
+    struct Search
+    {
+        DWORD pid;
+        QString caption;
+        HWND found = nullptr;
+    } search { DWORD(pid), caption };
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto *const search = reinterpret_cast<Search *>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != search->pid || !IsWindowVisible(window)
+                || NativeWindow::caption(window) != search->caption)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+#else
 // Whether process \a pid has its own handler for \a signal, as /proc shows it.
 bool catches(qint64 pid, int signal)
 {
@@ -66,6 +124,18 @@ bool waitUntilIdle(qint64 pid)
     }
     return false;
 }
+#endif
+
+// Ends the session the way the system does: a logout's SIGTERM on Unix, its messages to
+// \a window on Windows.
+void endTheSession([[maybe_unused]] const QWidget *window)
+{
+#ifdef Q_OS_WIN
+    endSession(window);
+#else
+    std::raise(SIGTERM);
+#endif
+}
 
 } // namespace
 
@@ -81,12 +151,19 @@ private Q_SLOTS:
     void cleanup() { Platform::MessageBox::reset(); }
     void endings_data();
     void endings();
+#ifdef Q_OS_WIN
+    void sessionEndEndsTheProgram();
+#else
+    // Windows sends its programs no signals: a session ends through window messages there.
     void signalsEndTheProgram_data();
     void signalsEndTheProgram();
+#endif
     void endWithABoxOpen_data();
     void endWithABoxOpen();
     void endDuringTheStartUpBox();
+#ifndef Q_OS_WIN
     void programNamesItselfToTheCompositor();
+#endif
 
 private:
     Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
@@ -104,9 +181,15 @@ void TestEndings::endings_data()
     QTest::addColumn<QString>("ending");
     QTest::newRow("Enter on 退出") << u"exit button"_s;
     QTest::newRow("close button") << u"close button"_s;
+#ifdef Q_OS_WIN
+    // Alt+F4 is the system's own on Windows; on a Linux desktop it is the window manager's.
+    QTest::newRow("Alt+F4") << u"Alt+F4"_s;
+    QTest::newRow("session end") << u"session end"_s;
+#else
     QTest::newRow("SIGTERM") << u"SIGTERM"_s;
     QTest::newRow("SIGINT") << u"SIGINT"_s;
     QTest::newRow("SIGHUP") << u"SIGHUP"_s;
+#endif
 }
 
 void TestEndings::endings()
@@ -120,6 +203,9 @@ void TestEndings::endings()
     QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_10"_s));
     const QString notes = folder.filePath(u"notes.txt"_s);
     QVERIFY(writeFile(notes, "mine\n"));
+    // However many requests an ending brings, the window closes once.
+    int closings = 0;
+    connect(qApp, &QGuiApplication::lastWindowClosed, &form, [&closings] { ++closings; });
 
     // Once the window is up, end it the way the row says, from inside its own event loop.
     QTimer::singleShot(0, &form, [&] {
@@ -129,12 +215,25 @@ void TestEndings::endings()
             QCOMPARE(WindowTesting::keyboardFocus(&form), form.Button1);
             QTest::keyClick(WindowTesting::keyboardFocus(&form), Qt::Key_Return);
         } else if (ending == u"close button"_s) {
+#ifdef Q_OS_WIN
+            // What a click on the close box sends.
+            PostMessageW(reinterpret_cast<HWND>(form.winId()), WM_SYSCOMMAND, SC_CLOSE, 0);
+#else
             form.windowHandle()->close(); // what the window system's close request does
+#endif
+#ifdef Q_OS_WIN
+        } else if (ending == u"Alt+F4"_s) {
+            QVERIFY(QTest::qWaitForWindowActive(&form));
+            pressAltF4();
+        } else if (ending == u"session end"_s) {
+            endSession(&form);
+#else
         } else {
             const int signal = ending == u"SIGTERM"_s ? SIGTERM
                 : ending == u"SIGINT"_s               ? SIGINT
                                                       : SIGHUP;
             std::raise(signal);
+#endif
         }
     });
     QTimer failSafe;
@@ -144,12 +243,66 @@ void TestEndings::endings()
     QVERIFY2(failSafe.isActive(), "the window did not end by itself");
 
     QCOMPARE(exitCode, 0);
+    QCOMPARE(closings, 1);
     QVERIFY(!form.isVisible());
     QVERIFY(!QFileInfo::exists(chartFile));
     QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
     QVERIFY(!Platform::MessageBox::takeLastShown());
 }
 
+#ifdef Q_OS_WIN
+void TestEndings::sessionEndEndsTheProgram()
+{
+    // The program in a folder of its own whose name has Chinese characters and a space, with a
+    // chart left there by an earlier run that was killed, the unfinished file of one killed
+    // while writing, and files of the user's, named as people name their copies.
+    QTemporaryDir top;
+    QVERIFY(top.isValid());
+    const QDir folder(top.filePath(u"十二时辰 工具"_s));
+    QVERIFY(QDir().mkpath(folder.path()));
+    const QString program = folder.filePath(u"tessamid.exe"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    const QString leftover = folder.filePath(u"temp.jpg"_s);
+    QVERIFY(writeFile(leftover, Content::readItem(u"JpgImage_4"_s)));
+    const QString unfinished = folder.filePath(u".temp.jpg.~writing-Qx81Lm"_s);
+    QVERIFY(writeFile(unfinished, Content::readItem(u"JpgImage_9"_s).first(500)));
+    {
+        QFile file(unfinished);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+    }
+    const QStringList mine { u"notes.txt"_s, u"temp.jpg.backup"_s, u"temp.jpg.201401"_s };
+    for (const QString &name : mine)
+        QVERIFY(writeFile(folder.filePath(name), "mine\n"));
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    HWND window = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (window = windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s)), 30000);
+
+    // The program's window as the system holds it: a single fixed border and no maximise box,
+    // its client area, in the middle of the desktop.
+    const LONG_PTR style = NativeWindow::style(window);
+    QVERIFY(!(style & WS_MAXIMIZEBOX));
+    QVERIFY(!(style & WS_THICKFRAME));
+    QVERIFY(style & WS_MINIMIZEBOX);
+    QCOMPARE(NativeWindow::clientSize(window), QSize(981, 698));
+    QVERIFY2(NativeWindow::isCentred(window), qPrintable(NativeWindow::placeText(window)));
+
+    endSession(window);
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(leftover));
+    QVERIFY(!QFileInfo::exists(unfinished));
+    for (const QString &name : mine)
+        QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
+}
+#else
 void TestEndings::signalsEndTheProgram_data()
 {
     QTest::addColumn<int>("signal");
@@ -200,6 +353,7 @@ void TestEndings::signalsEndTheProgram()
     for (const QString &name : mine)
         QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
 }
+#endif
 
 void TestEndings::endWithABoxOpen_data()
 {
@@ -214,14 +368,14 @@ void TestEndings::endWithABoxOpen()
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     FakeOpener opener;
-    QVERIFY(opener.isValid() && opener.behave("exit 3"));
+    QVERIFY(opener.isValid() && opener.opensNothing());
     const Startup::EndWatch ending;
     // The logout comes once the box is up, and waits for no one to answer it.
     QTimer logout;
     logout.callOnTimeout(this, [&logout] {
-        if (qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+        if (auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             logout.stop();
-            std::raise(SIGTERM);
+            endTheSession(box);
         }
     });
     logout.start(50);
@@ -260,15 +414,29 @@ void TestEndings::endDuringTheStartUpBox()
     // logout then ends it, with no window built and nothing left behind.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString program = folder.filePath(u"tessamid"_s);
+#ifdef Q_OS_WIN
+    const QString programName = u"tessamid.exe"_s;
+#else
+    const QString programName = u"tessamid"_s;
+#endif
+    const QString program = folder.filePath(programName);
     QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
     // Every plugin of this Qt but the picture formats, through a qt.conf beside the program.
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
     const QDir mine(folder.filePath(u"plugins"_s));
     QVERIFY(QDir().mkpath(mine.path()));
     for (const QString &kind : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (kind != u"imageformats"_s)
-            QVERIFY(QFile::link(plugins.filePath(kind), mine.filePath(kind)));
+        if (kind == u"imageformats"_s)
+            continue;
+#ifdef Q_OS_WIN
+        // Links are shortcuts on Windows, which Qt does not follow: the plugins are copied.
+        const QDir from(plugins.filePath(kind));
+        QVERIFY(mine.mkpath(kind));
+        for (const QString &file : from.entryList(QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(file), mine.filePath(kind + u'/' + file)));
+#else
+        QVERIFY(QFile::link(plugins.filePath(kind), mine.filePath(kind)));
+#endif
     }
     QVERIFY(writeFile(folder.filePath(u"qt.conf"_s), "[Paths]\nPlugins = plugins\n"));
 
@@ -276,19 +444,30 @@ void TestEndings::endDuringTheStartUpBox()
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, {});
     QVERIFY(process.waitForStarted());
+#ifdef Q_OS_WIN
+    // The box, under the program's title, waits for an answer.
+    HWND box = nullptr;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (box = windowOfProcess(process.processId(), Startup::ApplicationTitle.toString())), 30000);
+    QVERIFY(!windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s));
+    endSession(box);
+#else
     // The box waits for an answer: the program has started and is idle.
     QVERIFY(waitUntilIdle(process.processId()));
     QVERIFY(process.state() == QProcess::Running);
     ::kill(pid_t(process.processId()), SIGTERM);
+#endif
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
     QStringList left
         = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
-    QCOMPARE(left, (QStringList { u"plugins"_s, u"qt.conf"_s, u"tessamid"_s }));
+    QCOMPARE(left, (QStringList { u"plugins"_s, u"qt.conf"_s, programName }));
 }
 
+#ifndef Q_OS_WIN
+// Wayland is a Linux desktop's.
 void TestEndings::programNamesItselfToTheCompositor()
 {
     // What the program's window asks of a Wayland compositor, read from the requests it sends.
@@ -335,6 +514,8 @@ void TestEndings::programNamesItselfToTheCompositor()
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
 }
+
+#endif
 
 QTEST_MAIN(TestEndings)
 #include "tst_endings.moc"

@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
 #include <QMenu>
@@ -29,6 +30,10 @@
 #include <QWindow>
 
 #include <memory>
+
+#ifdef Q_OS_WIN
+#include "NativeWindow.h"
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -53,12 +58,18 @@ private Q_SLOTS:
 
     void startState();
     void fixedSizeAndFlags();
+#ifdef Q_OS_WIN
+    void windowAsWindowsKeepsIt();
+#endif
     void windowIconHasEverySize();
     void pagesInOrder();
     void linksCarryProductAndVersion();
     void linkNobodyOpensIsShown_data();
     void linkNobodyOpensIsShown();
-    void qtTextsAreChinese_data() { looks_data(); }
+    void qtTextsAreChinese_data()
+    {
+        looks_data();
+    }
     void qtTextsAreChinese();
     void closingDeletesChartFile_data();
     void closingDeletesChartFile();
@@ -66,15 +77,27 @@ private Q_SLOTS:
     void missingThemeKeepsStandardLook();
 
     void looks_data();
-    void everyControlShowsTheWindowFont_data() { looks_data(); }
+    void everyControlShowsTheWindowFont_data()
+    {
+        looks_data();
+    }
     void everyControlShowsTheWindowFont();
     void keysActivateTheFocusedButton_data();
     void keysActivateTheFocusedButton();
-    void clickReadsTheRowEvenWhenChosen_data() { looks_data(); }
+    void clickReadsTheRowEvenWhenChosen_data()
+    {
+        looks_data();
+    }
     void clickReadsTheRowEvenWhenChosen();
-    void pageTabsAreButtons_data() { looks_data(); }
+    void pageTabsAreButtons_data()
+    {
+        looks_data();
+    }
     void pageTabsAreButtons();
-    void pagesAreFilled_data() { looks_data(); }
+    void pagesAreFilled_data()
+    {
+        looks_data();
+    }
     void pagesAreFilled();
 
 private:
@@ -108,7 +131,7 @@ void TestMainWindow::cleanup()
     m_form.reset();
     m_dir.reset();
     m_opener.forgetLinks();
-    QVERIFY(m_opener.behave("exit 0"));
+    QVERIFY(m_opener.opens());
     Platform::MessageBox::reset();
 }
 
@@ -126,11 +149,13 @@ void TestMainWindow::startState()
     QCOMPARE(QGuiApplication::desktopFileName(), u"io.github.tessamid.Tessamid"_s);
     QCOMPARE(m_form->ProductId, u"velantrix"_s);
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
-    // The clock panel stays empty until the first tick, a second after the window is made.
-    QVERIFY(m_form->Memo1->toPlainText().isEmpty());
-    QCOMPARE(m_form->Label1->text(), u"时间"_s);
-    QVERIFY(m_form->Timer1->isActive());
-    QCOMPARE(m_form->Timer1->interval(), 1000);
+    // The clock panel stays empty until the first tick, a second after the window is made: seen
+    // in a window of its own before any event is handled, as showing one may take a second.
+    const TForm1 fresh(FormEnvironment { &m_clock, m_dir->path() });
+    QVERIFY(fresh.Memo1->toPlainText().isEmpty());
+    QCOMPARE(fresh.Label1->text(), u"时间"_s);
+    QVERIFY(fresh.Timer1->isActive());
+    QCOMPARE(fresh.Timer1->interval(), 1000);
     QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
     QCOMPARE(m_form->ListBox1->count(), 12);
     QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
@@ -169,6 +194,24 @@ void TestMainWindow::fixedSizeAndFlags()
     QCOMPARE(m_form->Button1->geometry(), QRect(898, 648, 75, 25));
     QCOMPARE(m_form->StatusBar1->geometry(), QRect(0, 679, 981, 19));
 }
+
+#ifdef Q_OS_WIN
+void TestMainWindow::windowAsWindowsKeepsIt()
+{
+    // What the system itself holds for the window: its caption, client area, style and place.
+    const auto window = reinterpret_cast<HWND>(m_form->winId());
+    QCOMPARE(NativeWindow::caption(window), u"Tessamid1.0.20140125"_s);
+    QCOMPARE(NativeWindow::clientSize(window), QSize(981, 698));
+    // A single fixed border and no maximise box, but the system menu and minimising.
+    const LONG_PTR style = NativeWindow::style(window);
+    QVERIFY(!(style & WS_MAXIMIZEBOX));
+    QVERIFY(!(style & WS_THICKFRAME));
+    QVERIFY(style & WS_MINIMIZEBOX);
+    QVERIFY(style & WS_SYSMENU);
+    QCOMPARE(style & WS_CAPTION, LONG_PTR(WS_CAPTION));
+    QVERIFY2(NativeWindow::isCentred(window), qPrintable(NativeWindow::placeText(window)));
+}
+#endif
 
 void TestMainWindow::windowIconHasEverySize()
 {
@@ -234,30 +277,40 @@ void TestMainWindow::linksCarryProductAndVersion()
 
 void TestMainWindow::linkNobodyOpensIsShown_data()
 {
-    QTest::addColumn<QByteArray>("opener"); // what xdg-open does; empty: there is none
+    QTest::addColumn<QByteArray>("opener"); // what xdg-open does; empty: nothing takes links
     QTest::addColumn<bool>("shown"); // the box that gives the address
     QTest::newRow("opened") << QByteArray("exit 0") << false;
+#ifndef Q_OS_WIN
+    // What xdg-open reports in its exit status, and when: the Windows shell answers at once
+    // whether it started the program registered for links, and reports nothing after that.
     QTest::newRow("no program for links (3)") << QByteArray("exit 3") << true;
     QTest::newRow("no browser started (4)") << QByteArray("exit 4") << true;
     QTest::newRow("killed") << QByteArray("kill -KILL $$") << true;
     QTest::newRow("gives up after a while") << QByteArray("sleep 1; exit 3") << true;
     QTest::newRow("handed on, ends later") << QByteArray("sleep 7; exit 3") << false;
-    QTest::newRow("no opener at all") << QByteArray() << true;
+#endif
+    QTest::newRow("no program to open it") << QByteArray() << true;
 }
 
 void TestMainWindow::linkNobodyOpensIsShown()
 {
     QFETCH(QByteArray, opener);
     QFETCH(bool, shown);
+#ifdef Q_OS_WIN
+    QVERIFY(opener.isEmpty() ? m_opener.opensNothing() : m_opener.opens());
+#else
     const QByteArray path = qgetenv("PATH");
     if (opener.isEmpty()) // only the suite's own folders: no xdg-open and no browser
         qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()));
     QVERIFY(m_opener.behave(opener));
+#endif
     Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
     QElapsedTimer clicked;
     clicked.start();
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
+#ifndef Q_OS_WIN
     qputenv("PATH", path);
+#endif
     // The window goes on while the opener works: the click is over long before the opener.
     QVERIFY2(clicked.elapsed() < 900, qPrintable(QString::number(clicked.elapsed())));
 
@@ -275,7 +328,7 @@ void TestMainWindow::linkNobodyOpensIsShown()
         QVERIFY(!Platform::MessageBox::takeLastShown());
     }
     if (!opener.isEmpty())
-        QCOMPARE(m_opener.links().size(), 1);
+        QTRY_COMPARE(m_opener.links().size(), 1);
     QVERIFY(m_form->isVisible());
 }
 
@@ -299,7 +352,7 @@ void TestMainWindow::qtTextsAreChinese()
         QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
     answer.start(50);
-    QVERIFY(m_opener.behave("exit 3"));
+    QVERIFY(m_opener.opensNothing());
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 10000);
     QCOMPARE(buttons, QStringList { u"确定"_s });
@@ -421,6 +474,9 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     makeForm();
     // The family the chosen font resolves to on this machine, whichever of its families that is.
     const QFontInfo chosen(Startup::chineseFont(Startup::WindowFontPixels));
+    QVERIFY2(
+        QFontDatabase::writingSystems(chosen.family()).contains(QFontDatabase::SimplifiedChinese),
+        qPrintable(chosen.family() + u" has no Simplified Chinese"_s));
 
     // Every control that draws text, on every page: what the font resolves to, not what was
     // asked for.
@@ -545,7 +601,12 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
     m_form->Memotxt->setFocus();
     QTest::keyClicks(m_form->Memotxt, u"typed over"_s);
     QVERIFY(!m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
+#ifdef Q_OS_WIN
+    // Windows lets no one remove the file while the program holds it.
+    QVERIFY(!QFile::remove(chartFile));
+#else
     QVERIFY(QFile::remove(chartFile));
+#endif
     clickRow(6);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"午时--养心经"_s));
     QVERIFY(QFileInfo::exists(chartFile));

@@ -6,19 +6,29 @@
 #include "Unit1.h"
 #include "WindowTesting.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+// windows.h renames MessageBox to MessageBoxW, the program's own box among them.
+#undef MessageBox
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,7 +36,7 @@ using WindowTesting::fileBytes;
 using WindowTesting::writeFile;
 
 // What a test puts at the chart file's name before a selection.
-enum class Standing { Nothing, OtherChart, UserFile, Folder, Link, Pipe };
+enum class Standing { Nothing, OtherChart, ReadOnlyChart, UserFile, Folder, Link, Pipe };
 
 // What a test puts beside the program, or makes of its chart file, before the window closes.
 enum class Beside {
@@ -61,7 +71,10 @@ private Q_SLOTS:
     void whatStandsAtTheChartFile();
     void programFolders_data();
     void programFolders();
+    void besideTheProgram_data();
+    void besideTheProgram();
     void twoCopiesInOneFolder();
+    void anotherCopyRunsInTheFolder();
     void whatStandsBesideAtClose_data();
     void whatStandsBesideAtClose();
     void faultyItems_data();
@@ -154,22 +167,34 @@ void TestReader::keyboardSelectsToo()
 
 namespace {
 
+constexpr QFile::Permissions ReadOnly
+    = QFile::ReadOwner | QFile::ReadUser | QFile::ReadGroup | QFile::ReadOther;
+
 // Puts \a standing at \a path; what a test finds there later is compared with what was put.
-bool putAt(const QString &path, Standing standing, const QString &linkTarget)
+bool putAt(const QString &path, Standing standing, [[maybe_unused]] const QString &linkTarget)
 {
     switch (standing) {
     case Standing::Nothing:
         return true;
     case Standing::OtherChart: // a copy left by an earlier run
         return writeFile(path, Content::readItem(u"JpgImage_11"_s));
+    case Standing::ReadOnlyChart: // as a copy of the program's folder from a disc leaves it
+        return writeFile(path, Content::readItem(u"JpgImage_11"_s))
+            && QFile::setPermissions(path, ReadOnly);
     case Standing::UserFile:
         return writeFile(path, "my own notes\n");
     case Standing::Folder:
         return QDir().mkdir(path);
+#ifdef Q_OS_UNIX
     case Standing::Link:
         return writeFile(linkTarget, "keep me\n") && QFile::link(linkTarget, path);
     case Standing::Pipe:
         return ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0;
+#else
+    case Standing::Link:
+    case Standing::Pipe:
+        break;
+#endif
     }
     return false;
 }
@@ -182,6 +207,9 @@ bool stillStands(const QString &path, Standing standing, const QString &linkTarg
         return !info.exists() && !info.isSymLink();
     case Standing::OtherChart:
         return fileBytes(path) == Content::readItem(u"JpgImage_11"_s);
+    case Standing::ReadOnlyChart:
+        return fileBytes(path) == Content::readItem(u"JpgImage_11"_s)
+            && !(QFile::permissions(path) & QFile::WriteOwner);
     case Standing::UserFile:
         return fileBytes(path) == "my own notes\n";
     case Standing::Folder:
@@ -189,11 +217,15 @@ bool stillStands(const QString &path, Standing standing, const QString &linkTarg
     case Standing::Link:
         return info.isSymLink() && fileBytes(linkTarget) == "keep me\n";
     case Standing::Pipe:
+#ifdef Q_OS_UNIX
         struct stat status
         {
         };
         return ::lstat(QFile::encodeName(path).constData(), &status) == 0
             && S_ISFIFO(status.st_mode);
+#else
+        break;
+#endif
     }
     return false;
 }
@@ -201,6 +233,142 @@ bool stillStands(const QString &path, Standing standing, const QString &linkTarg
 QImage carriedChart(int number)
 {
     return QImage::fromData(Content::readItem(Content::chartItemName(number)), "JPEG");
+}
+
+// What a running copy of the program does to the file it wrote for as long as the file is its
+// own: on Unix it keeps a shared lock on it, on Windows a handle that lets others only read it.
+class HeldByRunningCopy
+{
+    Q_DISABLE_COPY_MOVE(HeldByRunningCopy)
+
+public:
+    explicit HeldByRunningCopy(const QString &path)
+    {
+#ifdef Q_OS_WIN
+        const HANDLE file
+            = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()),
+                GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                FILE_ATTRIBUTE_NORMAL, nullptr);
+        m_handle = file == INVALID_HANDLE_VALUE ? nullptr : file;
+#else
+        m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (m_fd >= 0 && ::flock(m_fd, LOCK_SH) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+#endif
+    }
+    ~HeldByRunningCopy()
+    {
+#ifdef Q_OS_WIN
+        if (m_handle)
+            CloseHandle(m_handle);
+#else
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+
+#ifdef Q_OS_WIN
+    bool isHeld() const
+    {
+        return m_handle;
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+#else
+    bool isHeld() const
+    {
+        return m_fd >= 0;
+    }
+
+private:
+    int m_fd = -1;
+#endif
+};
+
+// Set in a copy of this suite's program that RunningCopy starts: the folder the two talk through,
+// and the period the copy chooses.
+constexpr char CopyVariable[] = "TESSAMID_READER_COPY";
+constexpr char CopyPeriodVariable[] = "TESSAMID_READER_COPY_PERIOD";
+
+// The name of a copy of this suite's program, as the system names programs.
+QString programCopyName()
+{
+    const QString suffix = QFileInfo(QCoreApplication::applicationFilePath()).suffix();
+    return suffix.isEmpty() ? u"tessamid-copy"_s : u"tessamid-copy."_s + suffix;
+}
+
+// Another running copy of the program: this suite's own program, copied into a folder and
+// started from there, as a copy of the program (runAsCopy): its window, its chart file beside it.
+class RunningCopy
+{
+    Q_DISABLE_COPY_MOVE(RunningCopy)
+
+public:
+    RunningCopy() = default;
+
+    /// Starts the program at \a program with period \a number chosen, and waits until the copy
+    /// shows it.
+    bool start(const QString &program, int number)
+    {
+        if (!m_talk.isValid())
+            return false;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(CopyVariable), m_talk.path());
+        environment.insert(QString::fromLatin1(CopyPeriodVariable), QString::number(number));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(program, {});
+        const auto ready = [this] { return QFileInfo::exists(readyFile()); };
+        return m_process.waitForStarted(20000)
+            && QTest::qWaitFor(
+                [&] { return ready() || m_process.state() == QProcess::NotRunning; }, 60000)
+            && ready();
+    }
+
+    /// The chart file, as the copy names it.
+    QString chartPath() const { return QString::fromUtf8(fileBytes(readyFile())); }
+
+    /// Closes the copy's window, as its user does, and returns its exit code; -1 when it does
+    /// not end by itself.
+    int close()
+    {
+        if (!writeFile(m_talk.filePath(u"close"_s), {}) || !m_process.waitForFinished(30000)
+            || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
+
+private:
+    QString readyFile() const { return m_talk.filePath(u"ready"_s); }
+
+    QTemporaryDir m_talk;
+    QProcess m_process;
+};
+
+// The copy RunningCopy starts: the window as the program makes it, with the system's clock and
+// the program's own folder; it chooses its period and closes when told.
+int runAsCopy()
+{
+    const QDir talk(qEnvironmentVariable(CopyVariable));
+    Startup::prepareApplication();
+    TForm1 form;
+    form.ListBox1->setCurrentRow(qEnvironmentVariableIntValue(CopyPeriodVariable) - 1);
+    QTimer told;
+    told.callOnTimeout(&form, [&] {
+        if (QFileInfo::exists(talk.filePath(u"close"_s)))
+            form.close();
+    });
+    told.start(20);
+    // Never left running by a suite that gave up on it.
+    QTimer::singleShot(300'000, &form, &QWidget::close);
+    // Named in one step, so that the suite never reads half of it.
+    if (!writeFile(talk.filePath(u"ready.part"_s), form.TempChartPath().toUtf8())
+        || !QFile::rename(talk.filePath(u"ready.part"_s), talk.filePath(u"ready"_s)))
+        return 2;
+    return Startup::runWindow(form);
 }
 
 } // namespace
@@ -215,10 +383,21 @@ void TestReader::whatStandsAtTheChartFile_data()
     QTest::addColumn<bool>("goneAfterClose"); // otherwise left as the selection left it
     QTest::newRow("nothing") << Standing::Nothing << true << true;
     QTest::newRow("another period's chart") << Standing::OtherChart << true << true;
+#ifdef Q_OS_WIN
+    // Windows neither replaces nor removes a file marked read-only.
+    QTest::newRow("a read-only chart") << Standing::ReadOnlyChart << false << false;
+#else
+    // On Unix the folder's permissions decide, not the file's.
+    QTest::newRow("a read-only chart") << Standing::ReadOnlyChart << true << true;
+#endif
     QTest::newRow("a user's file") << Standing::UserFile << false << false;
     QTest::newRow("a folder") << Standing::Folder << false << false;
+#ifdef Q_OS_UNIX
+    // On Windows a symbolic link needs a privilege users do not have (Qt's links there are
+    // shortcuts, ordinary files), and named pipes do not live in folders.
     QTest::newRow("a symbolic link") << Standing::Link << false << false;
     QTest::newRow("a named pipe") << Standing::Pipe << false << false;
+#endif
 }
 
 void TestReader::whatStandsAtTheChartFile()
@@ -265,7 +444,10 @@ void TestReader::programFolders_data()
     QTest::addColumn<bool>("written"); // whether temp.jpg is written there
     QTest::newRow("normal") << u"程序"_s << false << true;
     QTest::newRow("path with spaces") << u"Program Files/十二 时辰"_s << false << true;
+#ifdef Q_OS_UNIX
+    // Windows' read-only mark on a folder stops no one from writing into it.
     QTest::newRow("read-only") << u"ro"_s << true << false;
+#endif
     QTest::newRow("unknown") << QString() << false << false;
     QTest::newRow("does not exist") << u"not-there"_s << false << false;
 }
@@ -281,11 +463,13 @@ void TestReader::programFolders()
         if (folder != u"not-there"_s)
             QVERIFY(QDir().mkpath(*programDirectory));
     }
+#ifdef Q_OS_UNIX
     if (readOnly) {
         if (::geteuid() == 0)
             QSKIP("running as root, whom permission bits do not stop from writing");
         QVERIFY(QFile::setPermissions(*programDirectory, QFile::ReadOwner | QFile::ExeOwner));
     }
+#endif
     const bool rootChartExisted = QFileInfo::exists(u"/temp.jpg"_s);
     makeForm(programDirectory);
     QCOMPARE(m_form->TempChartPath().isEmpty(), !programDirectory.has_value());
@@ -308,6 +492,52 @@ void TestReader::programFolders()
     QCOMPARE(QFileInfo::exists(u"/temp.jpg"_s), rootChartExisted);
 }
 
+void TestReader::besideTheProgram_data()
+{
+    QTest::addColumn<QString>("folder"); // of the program; a relative one inside the test's
+#ifdef Q_OS_WIN
+    // On the drive Windows runs from, as people install programs there.
+    const QString drive = qEnvironmentVariable("SystemDrive") + u'/';
+    QTest::newRow("Chinese characters and a space") << drive + u"用户/十二时辰 工具"_s;
+    QTest::newRow("a drive's root") << drive;
+#else
+    QTest::newRow("Chinese characters and a space") << u"用户/十二时辰 工具"_s;
+#endif
+}
+
+void TestReader::besideTheProgram()
+{
+    QFETCH(QString, folder);
+    const QString programFolder
+        = QDir::cleanPath(QDir::isAbsolutePath(folder) ? folder : m_dir->filePath(folder));
+    // What the test makes outside its own folder is taken away again.
+    QString made;
+    for (QString at = programFolder; !QFileInfo::exists(at); at = QFileInfo(at).absolutePath())
+        made = at;
+    const QString program = QDir(programFolder).filePath(programCopyName());
+    const QString chartFile = QDir(programFolder).filePath(u"temp.jpg"_s);
+    QVERIFY2(!QFileInfo::exists(chartFile), qPrintable(chartFile + u" is there already"_s));
+    const auto cleanUp = qScopeGuard([&] {
+        QFile::remove(chartFile);
+        QFile::remove(program);
+        if (!made.isEmpty())
+            QDir(made).removeRecursively();
+    });
+    QVERIFY(QDir().mkpath(programFolder));
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    const QStringList before
+        = QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System);
+
+    // The program started from that folder writes its chart there, and takes it away at close.
+    RunningCopy copy;
+    QVERIFY(copy.start(program, 7));
+    QCOMPARE(copy.chartPath(), chartFile);
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_7"_s));
+    QCOMPARE(copy.close(), 0);
+    QVERIFY(!QFileInfo::exists(chartFile));
+    QCOMPARE(QDir(programFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System), before);
+}
+
 void TestReader::twoCopiesInOneFolder()
 {
     // Two windows on one folder, as two copies of the program started from it.
@@ -317,7 +547,13 @@ void TestReader::twoCopiesInOneFolder()
 
     select(1);
     other.ListBox1->setCurrentRow(4);
+#ifdef Q_OS_WIN
+    // The first holds its file, so that no other copy replaces or removes it while it runs: the
+    // other shows its chart from memory.
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_1"_s));
+#else
     QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
+#endif
     // Each keeps showing its own chart, whatever the other wrote meanwhile.
     QCOMPARE(m_form->Image1->image(), carriedChart(1));
     select(2);
@@ -329,6 +565,40 @@ void TestReader::twoCopiesInOneFolder()
     QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_2"_s));
     m_form->close();
     QVERIFY(!QFileInfo::exists(chartFile));
+}
+
+void TestReader::anotherCopyRunsInTheFolder()
+{
+    // A second copy of the program, a process of its own started from the folder this window's
+    // copy runs from, showing period 5 when this one chooses period 1.
+    const QString program = m_dir->filePath(programCopyName());
+    QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
+    RunningCopy other;
+    QVERIFY(other.start(program, 5));
+    const QString chartFile = m_form->TempChartPath();
+    QCOMPARE(other.chartPath(), chartFile);
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
+    select(1);
+    QCOMPARE(m_form->Image1->image(), carriedChart(1));
+    QVERIFY(!Platform::MessageBox::takeLastShown());
+
+#ifdef Q_OS_WIN
+    // The other copy holds its file: while it runs, nothing here replaces or removes it.
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
+    m_form->close();
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
+    QCOMPARE(other.close(), 0);
+#else
+    // A rename replaces whatever stands at the name: the file is this window's now, and the
+    // other copy leaves it at its close.
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_1"_s));
+    QCOMPARE(other.close(), 0);
+    QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_1"_s));
+    m_form->close();
+#endif
+    QVERIFY(!QFileInfo::exists(chartFile));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { programCopyName() });
 }
 
 void TestReader::whatStandsBesideAtClose_data()
@@ -353,10 +623,16 @@ void TestReader::whatStandsBesideAtClose_data()
     QTest::newRow("a user's temp.jpg.edited") << Beside::UserFile << u"temp.jpg.edited"_s << true;
     QTest::newRow("a user's copy of a chart as temp.jpg.backup")
         << Beside::UserCopyOfChart << u"temp.jpg.backup"_s << true;
+#ifdef Q_OS_WIN
+    // Windows lets no one write into the file while the program holds it.
+    QTest::newRow("a user's bytes refused by our file")
+        << Beside::UserBytesInOurFile << u"temp.jpg"_s << false;
+#else
     QTest::newRow("a user's bytes written into our file")
         << Beside::UserBytesInOurFile << u"temp.jpg"_s << true;
     QTest::newRow("a chart written into our file")
         << Beside::ChartInOurFile << u"temp.jpg"_s << false;
+#endif
 }
 
 void TestReader::whatStandsBesideAtClose()
@@ -374,8 +650,7 @@ void TestReader::whatStandsBesideAtClose()
         return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush()
             && (!old || file.setFileTime(yesterday, QFileDevice::FileModificationTime));
     };
-    // A copy of the program that runs keeps a shared lock on the file it writes.
-    int runningCopy = -1;
+    std::optional<HeldByRunningCopy> runningCopy;
     QByteArray expected;
     switch (beside) {
     case Beside::OwnFile:
@@ -391,8 +666,7 @@ void TestReader::whatStandsBesideAtClose()
     case Beside::RunningCopysUnfinished:
         expected = chart.first(100);
         QVERIFY(make(expected, true));
-        runningCopy = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-        QVERIFY(runningCopy >= 0 && ::flock(runningCopy, LOCK_SH) == 0);
+        QVERIFY(runningCopy.emplace(path).isHeld());
         break;
     case Beside::NewUnfinished:
         QTest::qWait(20); // made after the window's copy of the program started
@@ -411,6 +685,13 @@ void TestReader::whatStandsBesideAtClose()
     case Beside::UserBytesInOurFile:
     case Beside::ChartInOurFile:
         select(6);
+#ifdef Q_OS_WIN
+        QVERIFY(!writeFile(path, mine));
+        QCOMPARE(fileBytes(path), Content::readItem(u"JpgImage_6"_s));
+        select(8);
+        QCOMPARE(fileBytes(path), Content::readItem(u"JpgImage_8"_s));
+        break;
+#endif
         // Written into the very file the program made, as cp does: the same file, new bytes.
         expected = beside == Beside::ChartInOurFile ? chart : mine;
         QVERIFY(writeFile(path, expected));
@@ -425,8 +706,7 @@ void TestReader::whatStandsBesideAtClose()
     }
 
     m_form->close();
-    if (runningCopy >= 0)
-        ::close(runningCopy);
+    runningCopy.reset();
     if (left)
         QCOMPARE(fileBytes(path), expected);
     else
@@ -509,5 +789,15 @@ void TestReader::failedFirstSelectionChoosesNothing()
     QCOMPARE(m_form->Memotxt->toPlainText(), intro);
 }
 
-QTEST_MAIN(TestReader)
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    if (qEnvironmentVariableIsSet(CopyVariable))
+        return runAsCopy();
+    application.setAttribute(Qt::AA_Use96Dpi, true);
+    TestReader test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_reader.moc"

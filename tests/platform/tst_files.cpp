@@ -11,11 +11,15 @@ class TestFiles : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+#ifdef Q_OS_UNIX
+    // A file name in bytes, as Unix gives it; Windows names files in UTF-16.
     void folderOfExecutable_data();
     void folderOfExecutable();
+#endif
     void runningProgramKnowsItsFolder();
 };
 
+#ifdef Q_OS_UNIX
 void TestFiles::folderOfExecutable_data()
 {
     QTest::addColumn<QByteArray>("executable");
@@ -43,6 +47,7 @@ void TestFiles::folderOfExecutable()
     else
         QCOMPARE(found, std::optional<QString>(folder));
 }
+#endif
 
 void TestFiles::runningProgramKnowsItsFolder()
 {

@@ -17,6 +17,15 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef Q_OS_WIN
+// windows.h first: psapi.h builds on its types.
+#include <qt_windows.h>
+// windows.h renames MessageBox to MessageBoxW, the program's own box among them.
+#undef MessageBox
+
+#include <psapi.h>
+#endif
+
 using namespace Qt::Literals::StringLiterals;
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,9 +45,16 @@ int environmentCount(const char *name, int fallback)
     return ok && value > 0 ? value : fallback;
 }
 
-// Resident memory in kB, as the kernel counts it for this process; -1 when it cannot be read.
+// Resident memory in kB, as the system counts it for this process (on Windows its working set);
+// -1 when it cannot be read.
 long residentKilobytes()
 {
+#ifdef Q_OS_WIN
+    PROCESS_MEMORY_COUNTERS counters {};
+    if (!GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters))
+        return -1;
+    return long(counters.WorkingSetSize / 1024);
+#else
     // Read whole: a /proc file reports no size, so QFile would call it empty.
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -48,11 +64,22 @@ long residentKilobytes()
             return line.mid(6).trimmed().split(' ').constFirst().toLong();
     }
     return -1;
+#endif
+}
+
+// Hands the heap's free pages back to the system, as far as the C library lets it.
+void returnFreeHeap()
+{
+#ifdef Q_OS_WIN
+    _heapmin();
+#else
+    malloc_trim(0);
+#endif
 }
 
 // Resident memory after the first thousand operations (caches warmed) against after the last;
-// before each reading pending events (deferred deletes too) are handled and malloc_trim() returns
-// free heap pages, which would otherwise count as growth or hide some.
+// before each reading pending events (deferred deletes too) are handled and free heap pages are
+// returned, which would otherwise count as growth or hide some.
 class ResidentMemory
 {
 public:
@@ -60,7 +87,7 @@ public:
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
-        malloc_trim(0);
+        returnFreeHeap();
         m_samples.append(residentKilobytes());
     }
 

@@ -1,22 +1,66 @@
 #pragma once
 
-// A stand-in for the desktop's link opener, xdg-open: first on PATH while it lives, it writes
-// each link it is given to a file and then does what the test told it, as a real opener would
-// (exit with a status, be killed, take its time).
+// A stand-in for what takes the window's links: on Linux an xdg-open first on PATH that writes each
+// link down and then does what the test says; on Windows the shell's registered http command,
+// naming the suites' FakeBrowser_win.cpp or a program that is not there, put back at the end.
 
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <QUrl>
+
+#ifdef Q_OS_WIN
+#include <QCoreApplication>
+
+#include <qt_windows.h>
+// windows.h renames MessageBox to MessageBoxW, the program's own box among them.
+#undef MessageBox
+
+#include <optional>
+#include <string>
+#endif
 
 class FakeOpener
 {
     Q_DISABLE_COPY_MOVE(FakeOpener)
 
 public:
+#ifdef Q_OS_WIN
+    FakeOpener()
+    {
+        m_savedCommand = registeredCommand();
+        m_valid = m_folder.isValid() && opens();
+    }
+    ~FakeOpener()
+    {
+        if (m_savedCommand)
+            registerCommand(QString::fromStdWString(*m_savedCommand));
+        else
+            RegDeleteKeyValueW(HKEY_CLASSES_ROOT, CommandKey, nullptr);
+    }
+
+    /// Links are taken by the suites' own browser, which writes them down.
+    bool opens()
+    {
+        const QString browser = QDir::toNativeSeparators(
+            QCoreApplication::applicationDirPath() + u'/' + QStringLiteral(TESSAMID_FAKE_BROWSER));
+        return QFileInfo::exists(browser)
+            && registerCommand(u'"' + browser + QStringLiteral("\" \"")
+                + QDir::toNativeSeparators(linksFile()) + QStringLiteral("\" \"%1\""));
+    }
+
+    /// Links go to a program that is not there: the shell finds nothing to open them with.
+    bool opensNothing()
+    {
+        return registerCommand(u'"'
+            + QDir::toNativeSeparators(m_folder.filePath(QStringLiteral("no-such-browser.exe")))
+            + QStringLiteral("\" \"%1\""));
+    }
+#else
     FakeOpener()
         : m_savedPath(qgetenv("PATH"))
     {
@@ -31,9 +75,10 @@ public:
             && behave("exit 0");
         qputenv("PATH", QFile::encodeName(m_folder.path()) + ':' + m_savedPath);
     }
-    ~FakeOpener() { qputenv("PATH", m_savedPath); }
-
-    bool isValid() const { return m_valid; }
+    ~FakeOpener()
+    {
+        qputenv("PATH", m_savedPath);
+    }
 
     /// What the opener does after writing down its link: shell commands, such as "exit 3".
     bool behave(const QByteArray &commands)
@@ -42,10 +87,28 @@ public:
         return behaviour.open(QIODevice::WriteOnly) && behaviour.write(commands + '\n') > 0;
     }
 
+    /// Links are taken: the opener writes them down and reports success.
+    bool opens()
+    {
+        return behave("exit 0");
+    }
+
+    /// The opener finds no program for links, xdg-open's exit status 3.
+    bool opensNothing()
+    {
+        return behave("exit 3");
+    }
+#endif
+
+    bool isValid() const
+    {
+        return m_valid;
+    }
+
     /// The links handed to the opener so far, in order.
     QList<QUrl> links() const
     {
-        QFile file(m_folder.filePath(QStringLiteral("links")));
+        QFile file(linksFile());
         QList<QUrl> links;
         if (file.open(QIODevice::ReadOnly)) {
             for (const QByteArray &line : file.readAll().split('\n')) {
@@ -56,10 +119,44 @@ public:
         return links;
     }
 
-    void forgetLinks() { QFile::remove(m_folder.filePath(QStringLiteral("links"))); }
+    void forgetLinks()
+    {
+        QFile::remove(linksFile());
+    }
 
 private:
-    QTemporaryDir m_folder;
+    QString linksFile() const
+    {
+        return m_folder.filePath(QStringLiteral("links"));
+    }
+
+#ifdef Q_OS_WIN
+    // The registration the shell reads: the user's own where there is one, else the machine's.
+    static constexpr const wchar_t *CommandKey = L"http\\shell\\open\\command";
+
+    static std::optional<std::wstring> registeredCommand()
+    {
+        wchar_t value[2048] = {};
+        DWORD size = sizeof value - sizeof(wchar_t);
+        if (RegGetValueW(
+                HKEY_CLASSES_ROOT, CommandKey, nullptr, RRF_RT_REG_SZ, nullptr, value, &size)
+            != ERROR_SUCCESS)
+            return std::nullopt;
+        return std::wstring(value);
+    }
+
+    static bool registerCommand(const QString &command)
+    {
+        const std::wstring value = command.toStdWString();
+        return RegSetKeyValueW(HKEY_CLASSES_ROOT, CommandKey, nullptr, REG_SZ, value.c_str(),
+                   DWORD((value.size() + 1) * sizeof(wchar_t)))
+            == ERROR_SUCCESS;
+    }
+
+    std::optional<std::wstring> m_savedCommand;
+#else
     QByteArray m_savedPath;
+#endif
+    QTemporaryDir m_folder;
     bool m_valid = false;
 };

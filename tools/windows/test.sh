@@ -2,7 +2,8 @@
 # Runs what tools/windows/build.sh built under Debian's 64-bit Wine, on the windows platform, in
 # a Wine prefix of its own (build/windows/wine) and on an X server of its own with a window
 # manager: every suite of the Windows build through CTest, then the program itself, whose window
-# is photographed (build/windows/screenshots/tessamid.png) and closed as a user closes it.
+# is photographed (build/windows/screenshots/tessamid.png) and closed as a user closes it, and
+# last the resources of tessamid.exe, read back out of the executable.
 # Usage: test.sh [CTEST OPTIONS...]
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
@@ -24,6 +25,9 @@ shift
 kit=$("$here/make-kit.sh" --path)
 export WINEPREFIX=$build/wine
 export WINEDEBUG=-all
+# Wine writes Windows file names in the encoding of the Unix locale; the runner's clean
+# environment has none, and in plain ASCII no folder named in Chinese could be made.
+export LANG=C.UTF-8
 # No installers of Wine's Mono and Gecko, whose dialogs would wait for an answer.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
 wineserver=/usr/lib/wine/wineserver
@@ -63,15 +67,24 @@ echo "== The program under Wine"
 programStatus=0
 "$here/check-program.sh" "$kit" "$build" || programStatus=$?
 
+echo "== The resources of tessamid.exe, read back"
+resourcesStatus=0
+"$here/check-resources.py" "$build/tessamid.exe" "$root/src/content/assets/icons/tessamid.ico" ||
+    resourcesStatus=$?
+
 if [ "$status" -ne 0 ]; then
     echo "test.sh: suites failed under Wine (CTest's list above)" >&2
 fi
 if [ "$programStatus" -ne 0 ]; then
     echo "test.sh: the program's own run under Wine failed (above)" >&2
 fi
-if [ "$status" -ne 0 ] || [ "$programStatus" -ne 0 ]; then
+if [ "$resourcesStatus" -ne 0 ]; then
+    echo "test.sh: tessamid.exe does not carry the resources it should (above)" >&2
+fi
+if [ "$status" -ne 0 ] || [ "$programStatus" -ne 0 ] || [ "$resourcesStatus" -ne 0 ]; then
     exit 1
 fi
-echo "All Windows suites passed under Wine, and the program ran and closed as it should."
+echo "All Windows suites passed under Wine, the program ran and closed as it should, and its" \
+    "resources read back as they should."
 echo "== The downloads under Wine: the zip, the installer and the uninstaller"
 "$here/check-packages.sh" "$build"
