@@ -131,11 +131,11 @@ void prepareApplication(Look look, MissingTheme missing)
     QApplication::setFont(windowFont);
     // A desktop may give kinds of controls fonts of their own (Windows does, for lists, status
     // bars, menus and boxes), which the application's font does not replace.
-    for (const char *kind : { "QAbstractItemView", "QListView", "QHeaderView", "QStatusBar",
-             "QLabel", "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton",
-             "QMessageBox", "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit",
-             "QDockWidgetTitle", "QMdiSubWindowTitleBar" })
-        QApplication::setFont(windowFont, kind);
+    Platform::StyleManager::setFontOfKinds(windowFont,
+        { "QAbstractItemView", "QListView", "QHeaderView", "QListBox", "QStatusBar", "QLabel",
+            "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QMessageBox",
+            "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit", "QTitleBar",
+            "QDockWidgetTitle", "QMdiSubWindowTitleBar" });
 
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);

@@ -1,11 +1,13 @@
 #include "StyleManager.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QFont>
 #include <QList>
 #include <QStyle>
 #include <QStyleFactory>
 
+#include <algorithm>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -26,22 +28,31 @@ QString &standardName()
     return name;
 }
 
-// The kinds of controls Qt keeps fonts of its own for.
-constexpr const char *fontKinds[] = { "QMenu", "QMenuBar", "QMenuItem", "QMessageBox", "QLabel",
-    "QTipLabel", "QTitleBar", "QStatusBar", "QMdiSubWindowTitleBar", "QDockWidgetTitle",
-    "QPushButton", "QCheckBox", "QRadioButton", "QToolButton", "QAbstractItemView", "QListView",
-    "QHeaderView", "QListBox", "QComboMenuItem", "QComboLineEdit", "QSmallFont", "QMiniFont" };
+// The fonts the program gave kinds of controls.
+QList<std::pair<QByteArray, QFont>> &kindFonts()
+{
+    static QList<std::pair<QByteArray, QFont>> fonts;
+    return fonts;
+}
 
-// A new style makes Qt take those fonts from the desktop again (Windows has its own for lists and
-// status bars), undoing the ones the program set: they are put back.
+// A new style, and so a style sheet set or taken away, makes Qt take the fonts of each kind of
+// control from the desktop again (Windows has its own for lists and status bars): the
+// program's are put back.
+template<typename Change> void keepingFonts(Change change)
+{
+    change();
+    for (const auto &[kind, font] : std::as_const(kindFonts()))
+        QApplication::setFont(font, kind.constData());
+}
+
 void setStyleKeepingFonts(const QString &name)
 {
-    QList<std::pair<const char *, QFont>> fonts;
-    for (const char *kind : fontKinds)
-        fonts.append({ kind, QApplication::font(kind) });
-    QApplication::setStyle(QStyleFactory::create(name));
-    for (const auto &[kind, font] : std::as_const(fonts))
-        QApplication::setFont(font, kind);
+    keepingFonts([&name] { QApplication::setStyle(QStyleFactory::create(name)); });
+}
+
+void setStyleSheetKeepingFonts(const QString &sheet)
+{
+    keepingFonts([&sheet] { qApp->setStyleSheet(sheet); });
 }
 
 } // namespace
@@ -55,7 +66,7 @@ void StyleManager::applyStyleSheet(const QString &name, const QString &sheet)
         setStyleKeepingFonts(u"Fusion"_s);
     // Named first: widgets that ask while the sheet is being applied hear of the new look.
     activeName() = name;
-    qApp->setStyleSheet(sheet);
+    setStyleSheetKeepingFonts(sheet);
 }
 
 QString StyleManager::activeStyleName()
@@ -67,10 +78,24 @@ void StyleManager::resetToStandardLook()
 {
     activeName().clear();
     if (!qApp->styleSheet().isEmpty())
-        qApp->setStyleSheet(QString());
+        setStyleSheetKeepingFonts(QString());
     if (!standardName().isEmpty()
         && QApplication::style()->name().compare(standardName(), Qt::CaseInsensitive) != 0)
         setStyleKeepingFonts(standardName());
+}
+
+void StyleManager::setFontOfKinds(const QFont &font, std::initializer_list<const char *> kinds)
+{
+    for (const char *kind : kinds) {
+        auto &fonts = kindFonts();
+        const auto known = std::find_if(fonts.begin(), fonts.end(),
+            [kind](const std::pair<QByteArray, QFont> &entry) { return entry.first == kind; });
+        if (known != fonts.end())
+            known->second = font;
+        else
+            fonts.append({ QByteArray(kind), font });
+        QApplication::setFont(font, kind);
+    }
 }
 
 } // namespace Platform

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
+
+#include <initializer_list>
 
 namespace Platform {
 
@@ -17,6 +20,10 @@ public:
 
     /// Goes back to the standard look: no style sheet, the style the application started with.
     static void resetToStandardLook();
+
+    /// Gives the controls of each of \a kinds (class names) the font \a font, in place of the
+    /// one the desktop gives that kind, and keeps it through every change of look.
+    static void setFontOfKinds(const QFont &font, std::initializer_list<const char *> kinds);
 };
 
 } // namespace Platform

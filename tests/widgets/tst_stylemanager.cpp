@@ -1,0 +1,82 @@
+#include "StyleManager.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int WindowPixels = 13;
+constexpr int KindPixels = 19;
+
+QFont sized(int pixels)
+{
+    QFont font;
+    font.setPixelSize(pixels);
+    return font;
+}
+
+} // namespace
+
+class TestStyleManager : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup() { Platform::StyleManager::resetToStandardLook(); }
+    void kindsKeepTheirFonts_data();
+    void kindsKeepTheirFonts();
+};
+
+void TestStyleManager::init()
+{
+    QApplication::setFont(sized(WindowPixels));
+    Platform::StyleManager::setFontOfKinds(
+        sized(KindPixels), { "QAbstractItemView", "QStatusBar" });
+}
+
+void TestStyleManager::kindsKeepTheirFonts_data()
+{
+    QTest::addColumn<std::function<void()>>("change");
+    const auto theme = [] { Platform::StyleManager::applyStyleSheet(u"one"_s, u"QLabel {}"_s); };
+    QTest::newRow("a style sheet set") << std::function<void()>(theme);
+    QTest::newRow("a style sheet replaced") << std::function<void()>([theme] {
+        theme();
+        Platform::StyleManager::applyStyleSheet(u"two"_s, u"QLabel { color: red; }"_s);
+    });
+    QTest::newRow("the standard look back") << std::function<void()>([theme] {
+        theme();
+        Platform::StyleManager::resetToStandardLook();
+    });
+}
+
+// A control that the program gave a font for its kind shows that font whatever look is chosen,
+// the ones made before the change and those made after it: Qt takes the fonts of each kind
+// from the desktop again whenever the style changes.
+void TestStyleManager::kindsKeepTheirFonts()
+{
+    QFETCH(std::function<void()>, change);
+    QWidget window;
+    auto *const before = new QListWidget(&window);
+    change();
+    auto *const after = new QListWidget(&window);
+    auto *const status = new QStatusBar(&window);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(QFontInfo(before->font()).pixelSize(), KindPixels);
+    QCOMPARE(QFontInfo(after->font()).pixelSize(), KindPixels);
+    QCOMPARE(QFontInfo(status->font()).pixelSize(), KindPixels);
+    QCOMPARE(QFontInfo(window.font()).pixelSize(), WindowPixels);
+}
+
+QTEST_MAIN(TestStyleManager)
+#include "tst_stylemanager.moc"
