@@ -339,22 +339,30 @@ void TestMainWindow::qtTextsAreChinese()
     makeForm();
 
     // The box a link nobody opens brings up, as the user gets it: its one button. The box runs
-    // its own event loop; it is read and answered from inside that loop.
+    // its own event loop; it is read and answered from inside that loop, clicked again until it
+    // has gone, and closed by hand, failing the test, if clicks do not close it.
     QStringList buttons;
+    int clicks = 0;
     QTimer answer;
     answer.callOnTimeout(this, [&] {
         auto *const box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        answer.stop();
-        for (const QAbstractButton *button : box->buttons())
-            buttons.append(button->text());
-        QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
+        if (buttons.isEmpty()) {
+            for (const QAbstractButton *button : box->buttons())
+                buttons.append(button->text());
+        }
+        if (++clicks > 100)
+            box->done(QMessageBox::Ok);
+        else
+            QTest::mouseClick(box->buttons().constFirst(), Qt::LeftButton);
     });
     answer.start(50);
     QVERIFY(m_opener.opensNothing());
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(!answer.isActive(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(!buttons.isEmpty() && !QApplication::activeModalWidget(), 10000);
+    answer.stop();
+    QVERIFY2(clicks <= 100, "the box stayed open through a hundred clicks on its button");
     QCOMPARE(buttons, QStringList { u"确定"_s });
     QTRY_VERIFY(!QApplication::activeModalWidget());
 
