@@ -7,6 +7,7 @@
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QDir>
@@ -151,7 +152,7 @@ class WindowAtOneScale : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase() { m_form.reset(); }
+    void cleanupTestCase() { WindowTesting::destroyShown(m_form); }
     void textIsWhole_data();
     void textIsWhole();
     void picturesFromTheirSources_data();

@@ -3,6 +3,7 @@
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowTesting.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -73,7 +74,7 @@ void TestClockPage::init()
 
 void TestClockPage::cleanup()
 {
-    m_form.reset();
+    WindowTesting::destroyShown(m_form);
     Platform::MessageBox::reset();
 }
 

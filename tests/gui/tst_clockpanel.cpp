@@ -5,6 +5,7 @@
 #include "ClockPanel.h"
 #include "ClockText.h"
 #include "Startup.h"
+#include "WindowTesting.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -79,7 +80,7 @@ void TestClockPanel::init()
 
 void TestClockPanel::cleanup()
 {
-    m_host.reset();
+    WindowTesting::destroyShown(m_host);
     m_panel = nullptr;
 }
 

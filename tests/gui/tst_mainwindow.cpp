@@ -128,7 +128,7 @@ void TestMainWindow::init()
 
 void TestMainWindow::cleanup()
 {
-    m_form.reset();
+    WindowTesting::destroyShown(m_form);
     m_dir.reset();
     m_opener.forgetLinks();
     QVERIFY(m_opener.opens());
@@ -137,6 +137,7 @@ void TestMainWindow::cleanup()
 
 void TestMainWindow::makeForm()
 {
+    WindowTesting::destroyShown(m_form);
     m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
     QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }

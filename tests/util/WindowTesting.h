@@ -10,6 +10,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <memory>
+
 namespace WindowTesting {
 
 /// Whether only the compositor activates windows: on Wayland a client may ask to be active, not
@@ -30,6 +32,18 @@ inline bool onlyCompositorActivates()
         return false;
     window->activateWindow();
     return true;
+}
+
+/// Deletes a window the suite showed, once it is hidden and the platform is done with it. On
+/// Wayland, Qt 6.4 handles the compositor's frame callbacks on a thread of its own, and deleting
+/// a shown window while one is being handled makes that thread post to the deleted window.
+template<typename Window> void destroyShown(std::unique_ptr<Window> &window)
+{
+    if (!window)
+        return;
+    window->hide();
+    QTest::qWait(50);
+    window.reset();
 }
 
 /// The control the keys typed into \a window go to: the application's focus in an active window;
