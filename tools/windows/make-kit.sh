@@ -175,6 +175,56 @@ fi
 
 step "Installing into the kit" cmake --install "$build" --strip
 
+# What travels with the program must name what it is made of. The kit keeps the source's licence
+# texts, every attribution file of the source with the licence files it names, Debian's copyright
+# file, and the list of the source files the build compiled or included, from which the packaging
+# tells the libraries the kit holds from those it was built without.
+keepLicences()
+{
+    local licences=$kit/share/licences
+    rm -rf "$licences"
+    mkdir -p "$licences"
+    cp -r "$source/LICENSES" "$licences/LICENSES"
+    cp "$source/debian/copyright" "$licences/debian-copyright"
+    python3 - "$source" "$build" "$licences" <<'EOF'
+import json, os, shutil, subprocess, sys
+
+source, build, licences = (os.path.realpath(p) for p in sys.argv[1:4])
+
+def keep(relative):
+    target = os.path.join(licences, "source", relative)
+    os.makedirs(os.path.dirname(target), exist_ok=True)
+    shutil.copyfile(os.path.join(source, relative), target)
+
+for folder, _, files in os.walk(source):
+    if "qt_attribution.json" not in files:
+        continue
+    relative = os.path.relpath(os.path.join(folder, "qt_attribution.json"), source)
+    keep(relative)
+    with open(os.path.join(source, relative), encoding="utf-8") as f:
+        # Some of Qt's attribution files carry tabs inside their strings.
+        entries = json.loads(f.read(), strict=False)
+    for entry in entries if isinstance(entries, list) else [entries]:
+        names = entry.get("LicenseFiles", entry.get("LicenseFile", []))
+        for name in [names] if isinstance(names, str) else names:
+            path = os.path.normpath(os.path.join(folder, name))
+            if os.path.isfile(path) and path.startswith(source + os.sep):
+                keep(os.path.relpath(path, source))
+
+used = set()
+deps = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True, capture_output=True,
+                      text=True).stdout
+for line in deps.splitlines():
+    if line.startswith("    "):
+        path = os.path.realpath(os.path.join(build, line.strip()))
+        if path.startswith(source + os.sep):
+            used.add(os.path.relpath(path, source))
+with open(os.path.join(licences, "used-sources.txt"), "w", encoding="utf-8") as f:
+    f.writelines(path + "\n" for path in sorted(used))
+EOF
+}
+step "Keeping the licences and attributions of the source" keepLicences
+
 # The second line of times is the CPU time of everything the script ran; no pipe, as a subshell
 # would count from zero.
 times >"$work/times"
