@@ -222,11 +222,15 @@ void TestMainWindow::windowIconHasEverySize()
     for (const int size : Identity::IconSizes)
         sizes.append(QSize(size, size));
     QCOMPARE(icon.availableSizes(), sizes);
+    // Compared premultiplied, as a pixmap holds them: turning them straight again rounds by
+    // the processor's approximate reciprocal, differently on different machines.
     for (const int size : { 16, 48, 256 }) {
         const QImage carried = QImage::fromData(
             Content::readItem(Content::iconItemName(size), Content::ItemType::Layout), "PNG");
-        QCOMPARE(icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(carried.format()),
-            carried);
+        QCOMPARE(icon.pixmap(QSize(size, size), 1.0)
+                     .toImage()
+                     .convertToFormat(QImage::Format_ARGB32_Premultiplied),
+            carried.convertToFormat(QImage::Format_ARGB32_Premultiplied));
     }
     // A size between two pictures comes from the larger one, scaled down once.
     QCOMPARE(icon.pixmap(QSize(40, 40), 1.0).size(), QSize(40, 40));

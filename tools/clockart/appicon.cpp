@@ -2,6 +2,7 @@
 
 #include "geometry.h"
 #include "palette.h"
+#include "straightalpha.h"
 
 #include <QPainter>
 
@@ -116,7 +117,7 @@ QImage render(int size)
     drawTaiji(painter, *layout);
     painter.end();
 
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return StraightAlpha::fromPremultiplied(image);
 }
 
 } // namespace AppIcon

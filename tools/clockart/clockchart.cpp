@@ -3,6 +3,7 @@
 #include "artfont.h"
 #include "geometry.h"
 #include "palette.h"
+#include "straightalpha.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -361,7 +362,7 @@ QImage render(const QFont &font)
     if (!keyFits)
         return {};
 
-    return image.convertToFormat(QImage::Format_ARGB32);
+    return StraightAlpha::fromPremultiplied(image);
 }
 
 } // namespace ClockChart

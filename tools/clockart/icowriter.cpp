@@ -1,5 +1,7 @@
 #include "icowriter.h"
 
+#include "straightalpha.h"
+
 #include <QDataStream>
 #include <QHash>
 #include <QIODevice>
@@ -252,7 +254,7 @@ QByteArray encodeBitmap(const Entry &entry)
     out.setByteOrder(QDataStream::LittleEndian);
 
     if (entry.bitsPerPixel == 32) {
-        const QImage argb = entry.image.convertToFormat(QImage::Format_ARGB32);
+        const QImage argb = StraightAlpha::fromPremultiplied(entry.image);
         const QByteArray pixels = truecolourPixels(argb);
         const QByteArray mask = andMask(argb.width(), argb.height(),
             [&argb](int x, int y) { return !isOpaque(argb.pixel(x, y)); });
@@ -280,7 +282,7 @@ QByteArray encodeBitmap(const Entry &entry)
 
 QImage toPalette(const QImage &image, int paletteSize)
 {
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    const QImage argb = StraightAlpha::fromPremultiplied(image);
 
     std::map<QRgb, qint64> histogram;
     for (int y = 0; y < argb.height(); ++y) {

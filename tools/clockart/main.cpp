@@ -6,6 +6,7 @@
 #include "artfont.h"
 #include "clockchart.h"
 #include "icowriter.h"
+#include "straightalpha.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -31,7 +32,7 @@ void fail(const QString &message)
 bool savePng(const QImage &image, const QString &path)
 {
     QImageWriter writer(path, "png");
-    if (writer.write(image)) {
+    if (writer.write(StraightAlpha::fromPremultiplied(image))) {
         std::printf("wrote %s\n", qPrintable(QDir::toNativeSeparators(path)));
         return true;
     }
