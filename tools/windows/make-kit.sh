@@ -177,8 +177,8 @@ step "Installing into the kit" cmake --install "$build" --strip
 
 # What travels with the program must name what it is made of. The kit keeps the source's licence
 # texts, every attribution file of the source with the licence files it names, Debian's copyright
-# file, and the list of the source files the build compiled or included, from which the packaging
-# tells the libraries the kit holds from those it was built without.
+# file, and for each of its binaries the source files it was built from, from which the packaging
+# names the libraries that the files it carries contain.
 keepLicences()
 {
     local licences=$kit/share/licences
@@ -211,16 +211,37 @@ for folder, _, files in os.walk(source):
             if os.path.isfile(path) and path.startswith(source + os.sep):
                 keep(os.path.relpath(path, source))
 
-used = set()
-deps = subprocess.run(["ninja", "-C", build, "-t", "deps"], check=True, capture_output=True,
-                      text=True).stdout
-for line in deps.splitlines():
+# Every source file, header included, that went into each DLL and program the kit holds: the
+# objects a binary is linked from, static libraries included, and what each object was compiled from.
+def ninja(*arguments):
+    return subprocess.run(["ninja", "-C", build, "-t", *arguments], check=True,
+                          capture_output=True, text=True).stdout.splitlines()
+
+compiledFrom = {}
+current = None
+for line in ninja("deps"):
     if line.startswith("    "):
-        path = os.path.realpath(os.path.join(build, line.strip()))
-        if path.startswith(source + os.sep):
-            used.add(os.path.relpath(path, source))
-with open(os.path.join(licences, "used-sources.txt"), "w", encoding="utf-8") as f:
-    f.writelines(path + "\n" for path in sorted(used))
+        compiledFrom[current].append(line.strip())
+    elif line.strip():
+        current = line.split(":")[0]
+        compiledFrom[current] = []
+
+def inSource(path):
+    path = os.path.realpath(os.path.join(build, path))
+    return os.path.relpath(path, source) if path.startswith(source + os.sep) else None
+
+binaries = sorted(line.split(":")[0] for line in ninja("targets", "all")
+                  if line.split(":")[0].lower().endswith((".dll", ".exe")))
+folder = os.path.join(licences, "used-sources")
+os.makedirs(folder)
+for binary in binaries:
+    used = set()
+    for entry in ninja("inputs", binary) + [binary]:
+        for path in [entry] + compiledFrom.get(entry, []):
+            if (relative := inSource(path)) is not None:
+                used.add(relative)
+    with open(os.path.join(folder, os.path.basename(binary) + ".txt"), "w", encoding="utf-8") as f:
+        f.writelines(path + "\n" for path in sorted(used))
 EOF
 }
 step "Keeping the licences and attributions of the source" keepLicences
