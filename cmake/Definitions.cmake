@@ -20,8 +20,33 @@ set(TESSAMID_UPDATE_HOST "www.example.com" CACHE STRING
     "Host of the publisher's site, opened by the software-update button")
 set(TESSAMID_REFERENCE_HOST "tcm.example.org" CACHE STRING
     "Host of the medicine reference site, opened by the reference button")
-set(TESSAMID_PUBLISHER_SITE_NAME "发布者网站" CACHE STRING
+set(publisher_placeholder "发布者网站")
+set(TESSAMID_PUBLISHER_SITE_NAME "${publisher_placeholder}" CACHE STRING
     "Name of the publisher's site, shown on the about page before its host")
+# Where the project lives and who answers for its packages.
+set(TESSAMID_HOMEPAGE "https://example.org/tessamid" CACHE STRING
+    "The project's home page, named by the packages and the Windows uninstall entry")
+set(TESSAMID_MAINTAINER "The Tessamid developers <tessamid@example.org>" CACHE STRING
+    "Who answers for the packages: a name and an e-mail address")
+
+# A release goes to people: none of the placeholders above may be left in it. A setting is one
+# while it is its default or names one of the domains kept for examples.
+option(TESSAMID_RELEASE "Build a release: stop while any setting is a placeholder" OFF)
+if(TESSAMID_RELEASE)
+    set(placeholders)
+    foreach(setting IN ITEMS TESSAMID_UPDATE_HOST TESSAMID_REFERENCE_HOST TESSAMID_HOMEPAGE
+            TESSAMID_MAINTAINER TESSAMID_PUBLISHER_SITE_NAME)
+        if("${${setting}}" MATCHES "(^|[.@/])example\\.(com|org|net)([/>]|$)|[.]example([/>]|$)"
+                OR "${${setting}}" STREQUAL "${publisher_placeholder}")
+            list(APPEND placeholders "${setting} (${${setting}})")
+        endif()
+    endforeach()
+    if(placeholders)
+        list(JOIN placeholders ", " placeholders)
+        message(FATAL_ERROR "A release cannot be built with placeholders left: ${placeholders}. "
+            "Set them with -D when configuring.")
+    endif()
+endif()
 
 # A host is dot-separated labels of letters, digits and inner hyphens: nothing that could add a
 # port, a path or another scheme to a link.
@@ -33,8 +58,14 @@ foreach(setting IN ITEMS TESSAMID_UPDATE_HOST TESSAMID_REFERENCE_HOST)
             "it is \"${${setting}}\".")
     endif()
 endforeach()
-if(TESSAMID_PUBLISHER_SITE_NAME MATCHES "[\"\\\\]")
-    message(FATAL_ERROR "TESSAMID_PUBLISHER_SITE_NAME must not contain quotes or backslashes.")
+foreach(setting IN ITEMS TESSAMID_PUBLISHER_SITE_NAME TESSAMID_MAINTAINER)
+    if(${setting} MATCHES "[\"\\\\]")
+        message(FATAL_ERROR "${setting} must not contain quotes or backslashes.")
+    endif()
+endforeach()
+if(NOT TESSAMID_HOMEPAGE MATCHES "^https?://[A-Za-z0-9.-]+(/[A-Za-z0-9._~/%-]*)?$")
+    message(FATAL_ERROR "TESSAMID_HOMEPAGE must be a plain http or https address; it is "
+        "\"${TESSAMID_HOMEPAGE}\".")
 endif()
 
 list(JOIN TESSAMID_ICON_SIZES ", " TESSAMID_ICON_SIZES_LIST)
@@ -50,3 +81,17 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/${TESSAMID_APP_ID}.metainf
     ${TESSAMID_METAINFO} @ONLY)
 set(TESSAMID_MANUAL_PAGE ${CMAKE_BINARY_DIR}/packaging/tessamid.1)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/tessamid.1.in ${TESSAMID_MANUAL_PAGE} @ONLY)
+
+# The Windows resources of the executable and their manifest. Windows' version numbers are four
+# 16-bit fields, which the build's date does not fit: they are the version's major and minor,
+# then 0, 0. The scripts that make the installer read them from the cache.
+set(TESSAMID_WINDOWS_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.0.0" CACHE INTERNAL
+    "The program's version in Windows' four numbers")
+string(REPLACE "." ", " TESSAMID_WINDOWS_VERSION_COMMAS "${TESSAMID_WINDOWS_VERSION}")
+set(TESSAMID_ICON_FILE ${CMAKE_CURRENT_LIST_DIR}/../src/content/assets/icons/tessamid.ico)
+cmake_path(NORMAL_PATH TESSAMID_ICON_FILE)
+set(TESSAMID_WINDOWS_RESOURCES_DIR ${CMAKE_BINARY_DIR}/packaging/windows)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/tessamid.rc.in
+    ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc @ONLY)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/tessamid.exe.manifest.in
+    ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.exe.manifest @ONLY)

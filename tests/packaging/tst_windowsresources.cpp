@@ -105,6 +105,7 @@ private Q_SLOTS:
     void versionHasNumbersOnly();
     void manifestDeclares_data();
     void manifestDeclares();
+    void supportsWindows10AndLaterOnly();
     void manifestLeavesOut_data();
     void manifestLeavesOut();
 
@@ -203,11 +204,17 @@ void TestWindowsResources::versionHasNumbersOnly()
     QCOMPARE(int(word(data, 2)), 52); // the fixed part: VS_FIXEDFILEINFO
     at = alignedTo4(at);
     QCOMPARE(dword(data, at), 0xFEEF04BDu);
-    // Each version is two double words: major and minor in the first, the rest in the second.
-    QCOMPARE(dword(data, at + 8), 0x00010000u); // file version 1.0
-    QCOMPARE(dword(data, at + 12), 0u); // .0.0
-    QCOMPARE(dword(data, at + 16), 0x00010000u); // product version 1.0
-    QCOMPARE(dword(data, at + 20), 0u); // .0.0
+    // Each version is two double words: the first two numbers in the first, the rest in the
+    // second; the build's version in Windows' numbers.
+    const QStringList numbers = QStringLiteral(TESSAMID_WINDOWS_VERSION).split(u'.');
+    QCOMPARE(numbers.size(), 4);
+    const auto pair = [&numbers](int first) {
+        return quint32(numbers[first].toUInt() << 16 | numbers[first + 1].toUInt());
+    };
+    QCOMPARE(dword(data, at + 8), pair(0)); // file version
+    QCOMPARE(dword(data, at + 12), pair(2));
+    QCOMPARE(dword(data, at + 16), pair(0)); // product version
+    QCOMPARE(dword(data, at + 20), pair(2));
     QCOMPARE(dword(data, at + 36), 1u); // VFT_APP
 
     // What follows the fixed part are the blocks of strings and translations.
@@ -243,11 +250,19 @@ void TestWindowsResources::manifestDeclares_data()
     QTest::newRow("as invoker") << level << u"level"_s << u"asInvoker"_s;
     QTest::newRow("no ui access") << level << u"uiAccess"_s << u"false"_s;
 
-    const QString os = u"assembly/compatibility/application/supportedOS"_s;
-    QTest::newRow("Windows 7") << os << u"Id"_s << u"{35138b9a-5d96-4fbd-8e2d-a2440225f93a}"_s;
-    QTest::newRow("Windows 8") << os << u"Id"_s << u"{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}"_s;
-    QTest::newRow("Windows 8.1") << os << u"Id"_s << u"{1f676c76-80e1-4239-95bb-83d0f6d0da78}"_s;
-    QTest::newRow("Windows 10, 11") << os << u"Id"_s << u"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"_s;
+    QTest::newRow("program's version") << u"assembly/assemblyIdentity"_s << u"version"_s
+                                       << QStringLiteral(TESSAMID_WINDOWS_VERSION);
+}
+
+void TestWindowsResources::supportsWindows10AndLaterOnly()
+{
+    // Qt 6 runs on Windows 10 and 11 only, which share one identifier.
+    QStringList systems;
+    for (const auto &[path, attributes] : std::as_const(m_manifestElements)) {
+        if (path == u"assembly/compatibility/application/supportedOS")
+            systems.append(attributes.value(u"Id"_s).toString());
+    }
+    QCOMPARE(systems, QStringList { u"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"_s });
 }
 
 void TestWindowsResources::manifestDeclares()

@@ -1,10 +1,10 @@
 #!/usr/bin/python3
 """Reads the resources back out of the built tessamid.exe, as Windows finds them: the version
-numbers, the application manifest and the icon MAINICON with each of its images, compared with
-the icon file of the sources. Debian's python3-pefile (so Debian's own Python, not another on
-PATH). Prints what it checked; exits 1 naming each thing that is wrong.
+numbers, compared with the build's, the application manifest and the icon MAINICON with each of
+its images, compared with the icon file of the sources. Debian's python3-pefile (so Debian's own
+Python, not another on PATH). Prints what it checked; exits 1 naming each thing that is wrong.
 
-Usage: check-resources.py PROGRAM.exe ICON.ico
+Usage: check-resources.py PROGRAM.exe ICON.ico VERSION, VERSION being Windows' four numbers
 """
 
 import struct
@@ -23,6 +23,9 @@ RT_MANIFEST = 24
 
 ASM_V1 = "{urn:schemas-microsoft-com:asm.v1}"
 ASM_V3 = "{urn:schemas-microsoft-com:asm.v3}"
+
+# Windows 10 and 11, the only systems Qt 6 runs on, share this identifier.
+WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 # The nine images of MAINICON: size in pixels and bits per pixel, in the icon file's order.
 ICON_IMAGES = [(16, 4), (32, 4), (16, 8), (32, 8), (48, 8), (16, 32), (32, 32), (48, 32), (64, 32)]
@@ -62,12 +65,12 @@ def icon_file_images(path):
     return images
 
 
-def check(program, icon):
+def check(program, icon, version):
     problems = []
     pe = pefile.PE(program)
     found = resources(pe)
 
-    # The version: 1.0.0.0 as file and product version, and no strings.
+    # The version: the build's as file and product version, and no strings.
     fixed = getattr(pe, "VS_FIXEDFILEINFO", None)
     if not fixed:
         problems.append("no version resource (VS_FIXEDFILEINFO)")
@@ -76,10 +79,10 @@ def check(program, icon):
         file_version = version_text(info.FileVersionMS, info.FileVersionLS)
         product_version = version_text(info.ProductVersionMS, info.ProductVersionLS)
         print(f"   FileVersion {file_version}, ProductVersion {product_version}")
-        if file_version != "1.0.0.0":
-            problems.append(f"FileVersion is {file_version}, not 1.0.0.0")
-        if product_version != "1.0.0.0":
-            problems.append(f"ProductVersion is {product_version}, not 1.0.0.0")
+        if file_version != version:
+            problems.append(f"FileVersion is {file_version}, not {version}")
+        if product_version != version:
+            problems.append(f"ProductVersion is {product_version}, not {version}")
         for block in getattr(pe, "FileInfo", None) or []:
             for part in block:
                 if getattr(part, "Key", b"") == b"StringFileInfo":
@@ -102,6 +105,13 @@ def check(program, icon):
             print(f"   manifest: {attributes.get('name')} {attributes.get('version')}")
             if attributes.get("version") != "6.0.0.0":
                 problems.append(f"Common-Controls version {attributes.get('version')}, not 6.0.0.0")
+        identity = root.find(f"{ASM_V1}assemblyIdentity")
+        if identity is None or identity.get("version") != version:
+            problems.append(f"the manifest's own version is not {version}")
+        systems = [os.get("Id") for os in root.iter("{urn:schemas-microsoft-com:compatibility.v1}supportedOS")]
+        print(f"   manifest: supportedOS {', '.join(systems)}")
+        if systems != [WINDOWS_10]:
+            problems.append(f"the manifest names the systems {systems}, not Windows 10 and 11 alone")
         levels = [level.attrib for level in root.iter(f"{ASM_V3}requestedExecutionLevel")]
         if len(levels) != 1:
             problems.append(f"{len(levels)} requestedExecutionLevel elements, not one")
@@ -144,11 +154,11 @@ def check(program, icon):
 
 
 def main():
-    if len(sys.argv) != 3:
-        sys.exit("usage: check-resources.py PROGRAM.exe ICON.ico")
-    program, icon = sys.argv[1:]
+    if len(sys.argv) != 4:
+        sys.exit("usage: check-resources.py PROGRAM.exe ICON.ico VERSION")
+    program, icon, version = sys.argv[1:]
     try:
-        problems = check(program, icon)
+        problems = check(program, icon, version)
     except (OSError, ValueError, struct.error, pefile.PEFormatError, ElementTree.ParseError) as e:
         problems = [f"cannot be read: {e}"]
     for problem in problems:
