@@ -12,9 +12,9 @@
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 project=$(readlink -f "$here/../..")
+source "$here/lib.sh"
 
 qtVersion=6.4.2
-triple=x86_64-w64-mingw32
 cacheRoot=${XDG_CACHE_HOME:-$HOME/.cache}/tessamid
 recipeHash=$(cat "$here/make-kit.sh" "$here"/qtbase-patches/*.patch | sha256sum | cut -c1-12)
 kit=$cacheRoot/qt-$qtVersion-mingw-$recipeHash
@@ -32,13 +32,8 @@ if [ -e "$kit/.complete" ]; then
     exit 0
 fi
 
-mkdir -p "$cacheRoot"
 # Two builds at once on one machine would share the folders: the second waits for the first.
-exec 9>"$cacheRoot/make-kit.lock"
-if ! flock -n 9; then
-    echo "Another make-kit.sh is making the kit; waiting for it to finish."
-    flock 9
-fi
+holdLock "$cacheRoot/make-kit.lock" "the Qt kit's folders"
 if [ -e "$kit/.complete" ]; then
     echo "Qt $qtVersion for Windows is ready: $kit"
     exit 0
@@ -60,24 +55,6 @@ mkdir -p "$kit" "$work"
 : >"$log"
 started=$(date +%s)
 echo "Making Qt $qtVersion for Windows (MinGW-w64) in $kit; its log is $log"
-
-fail()
-{
-    echo "---- the last lines of $log:" >&2
-    tail -n 40 "$log" >&2
-    echo "make-kit.sh: $1 failed; the whole log is $log" >&2
-    exit 1
-}
-
-# step DESCRIPTION COMMAND...: runs the command with its output in the log.
-step()
-{
-    local description=$1
-    shift
-    echo "== $description"
-    echo "== $description: $*" >>"$log"
-    "$@" >>"$log" 2>&1 || fail "$description"
-}
 
 # Debian's source package, through a sources list and package lists of our own, so that the
 # machine's apt sources and lists are never touched. The download is kept for later recipes.
@@ -170,7 +147,7 @@ if ! NINJA_STATUS='[%p %f/%t] ' ninja -C "$build" -j "$(nproc)" 2>&1 | tee -a "$
             percent = substr($0, RSTART + 1, RLENGTH - 2) + 0
             if (percent >= shown + 5) { shown = percent - percent % 5; printf "   %3d%%\n", shown; fflush() }
         }'; then
-    fail "Building"
+    fail "Building failed"
 fi
 
 step "Installing into the kit" cmake --install "$build" --strip

@@ -1,0 +1,94 @@
+# What the scripts of tools/windows share: sourced by each of them, never run. How a step is shown
+# and logged, how a script fails, the locks, the build's settings, the MinGW runtime, and the start
+# and close of a Windows program under Wine. Nothing here decides what the Qt kit is made of, so
+# make-kit.sh's recipe hash leaves this file out.
+
+triple=x86_64-w64-mingw32
+wine=/usr/lib/wine/wine64
+wineserver=/usr/lib/wine/wineserver
+
+# fail MESSAGE...: the end of the script's log ($log, when it has one), then MESSAGE; exits 1.
+fail()
+{
+    if [ -n "${log:-}" ] && [ -s "$log" ]; then
+        echo "---- the last lines of $log:" >&2
+        tail -n 40 "$log" >&2
+    fi
+    echo "$(basename "$0"): $*${log:+ (the whole log is $log)}" >&2
+    exit 1
+}
+
+# step DESCRIPTION COMMAND...: shows DESCRIPTION and runs COMMAND with its output in $log.
+step()
+{
+    local description=$1
+    shift
+    echo "== $description"
+    echo "== $description: $*" >>"$log"
+    "$@" >>"$log" 2>&1 || fail "$description failed"
+}
+
+# holdLock FILE WHAT: holds the lock FILE until the script ends, on descriptor 9, waiting while
+# another run holds it: two runs on one machine would share WHAT.
+holdLock()
+{
+    mkdir -p "$(dirname "$1")"
+    exec 9>"$1"
+    if ! flock -n 9; then
+        echo "Another run is using $2; waiting for it to finish."
+        flock 9
+    fi
+}
+
+# cacheValue BUILD NAME: the value of the setting NAME in the build folder BUILD.
+cacheValue()
+{
+    sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
+}
+
+# The folders of MinGW's runtime DLLs, which the program and the suites load beside Qt's.
+mingwRuntimeDirs()
+{
+    local dll
+    for dll in libstdc++-6.dll libgcc_s_seh-1.dll libwinpthread-1.dll; do
+        dirname "$("$triple-g++-posix" -print-file-name="$dll")"
+    done | awk '!seen[$0]++'
+}
+
+# waitForWindow PID CAPTION OUTPUT: waits for the window CAPTION of the program PID, whose output
+# goes to OUTPUT, and leaves its id in $window; fails when the program ends first or no such
+# window appears within a minute.
+waitForWindow()
+{
+    local pid=$1 caption=$2 output=$3
+    window=
+    for _ in $(seq 600); do
+        window=$(wmctrl -l | awk -v caption="$caption" \
+            '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == caption) { print id; exit } }')
+        [ -n "$window" ] && return 0
+        if ! kill -0 "$pid" 2>/dev/null; then
+            fail "the program ended before its window \"$caption\" appeared; what it printed:" \
+                "$(cat "$output")"
+        fi
+        sleep 0.1
+    done
+    fail "no window \"$caption\" appeared within a minute; there are: $(wmctrl -l)"
+}
+
+# closeWindow PID: closes $window as its close box does and waits for the program PID to end;
+# leaves its exit code in $status; fails when it does not end within 30 seconds.
+closeWindow()
+{
+    local pid=$1
+    wmctrl -i -c "$window"
+    for _ in $(seq 300); do
+        if ! kill -0 "$pid" 2>/dev/null; then
+            status=0
+            wait "$pid" || status=$?
+            return 0
+        fi
+        sleep 0.1
+    done
+    kill "$pid" 2>/dev/null || true
+    fail "the program did not end within 30 seconds of its window's close request"
+}
