@@ -153,7 +153,7 @@ fi
 step "Installing into the kit" cmake --install "$build" --strip
 
 # What travels with the program must name what it is made of. The kit keeps the source's licence
-# texts, every attribution file of the source with the licence files it names, Debian's copyright
+# texts, every attribution file of the source with the licence and copyright files it names, Debian's copyright
 # file, and for each of its binaries the source files it was built from, from which the packaging
 # names the libraries that the files it carries contain.
 keepLicences()
@@ -182,8 +182,11 @@ for folder, _, files in os.walk(source):
         # Some of Qt's attribution files carry tabs inside their strings.
         entries = json.loads(f.read(), strict=False)
     for entry in entries if isinstance(entries, list) else [entries]:
-        names = entry.get("LicenseFiles", entry.get("LicenseFile", []))
-        for name in [names] if isinstance(names, str) else names:
+        names = []
+        for key in ("LicenseFiles", "LicenseFile", "CopyrightFile"):
+            value = entry.get(key, [])
+            names += [value] if isinstance(value, str) else value
+        for name in names:
             path = os.path.normpath(os.path.join(folder, name))
             if os.path.isfile(path) and path.startswith(source + os.sep):
                 keep(os.path.relpath(path, source))
