@@ -15,6 +15,14 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
     if(TESSAMID_WARNINGS_AS_ERRORS)
         target_compile_options(tessamid_compile_options INTERFACE -Werror)
     endif()
+    if(WIN32)
+        # What Windows users download comes out the same from any folder: no folder of the
+        # build's machine in the binaries (file names of assertions, debug information), and no
+        # time of linking in the executable's header.
+        target_compile_options(tessamid_compile_options INTERFACE
+            "$<$<COMPILE_LANGUAGE:C,CXX>:-ffile-prefix-map=${CMAKE_SOURCE_DIR}/=>")
+        target_link_options(tessamid_compile_options INTERFACE "LINKER:--no-insert-timestamp")
+    endif()
     if(TESSAMID_WITH_SANITIZERS)
         set(sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all
             -fno-omit-frame-pointer)

@@ -14,6 +14,8 @@ if(NOT TESSAMID_RELEASE_DATE MATCHES "^[0-9]+-[0-9]+-[0-9]+$")
     message(FATAL_ERROR "The project's version must end in the build's date, YYYYMMDD; it is "
         "${PROJECT_VERSION}.")
 endif()
+# The Windows downloads carry it as the time of every file in them (tools/windows/package.sh).
+set(TESSAMID_RELEASE_DATE "${TESSAMID_RELEASE_DATE}" CACHE INTERNAL "The release date, YYYY-MM-DD")
 
 # Where the two web links lead and how the about page names the publisher's site.
 set(TESSAMID_UPDATE_HOST "www.example.com" CACHE STRING

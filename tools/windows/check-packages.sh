@@ -1,34 +1,28 @@
 #!/usr/bin/env bash
-# Checks the downloads under Wine as a user meets them: the zip unpacked into a Chinese folder with
-# a space, the silent installer (over a running copy and with a file held too), the installed
-# program, its shortcut and uninstall entry, and the uninstaller beside the user's files. The
-# prefix is made afresh without a drive for the host's files, so only what the downloads carry
-# and Wine's own DLLs can be loaded.
+# Checks the downloads under Wine as a user meets them: SHA256SUMS, the zip unpacked into a Chinese
+# folder with a space, with its licences and notices, the installer's pages and its refusal of an
+# older Windows, the silent installer (over a running copy, with a file held, and over an earlier
+# version), the installed program, its shortcut and uninstall entry, and the uninstaller beside
+# the user's files. The prefix is made afresh without a drive for the host's files, so only what
+# the downloads carry and Wine's own DLLs can be loaded.
 # Usage: check-packages.sh [BUILD], on an X display with a window manager (test.sh gives one).
 set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 cd "$here/../.."
 root=$PWD
+source "$here/lib.sh"
 build=$(readlink -f "${1:-build/windows}")
-cacheValue()
-{
-    sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"
-}
-version=$(cacheValue CMAKE_PROJECT_VERSION)
-publisher="$(cacheValue TESSAMID_PUBLISHER_SITE_NAME) $(cacheValue TESSAMID_UPDATE_HOST)"
+version=$(cacheValue "$build" CMAKE_PROJECT_VERSION)
+publisher="$(cacheValue "$build" TESSAMID_PUBLISHER_SITE_NAME) $(cacheValue "$build" TESSAMID_UPDATE_HOST)"
+homepage=$(cacheValue "$build" TESSAMID_HOMEPAGE)
 folder=$build/Tessamid
 zipFile=$build/tessamid-$version-windows-x64.zip
 setup=$build/tessamid-$version-setup.exe
 caption=Tessamid$version
 
-if [ ! -e "$zipFile" ] || [ ! -e "$setup" ] || [ ! -d "$folder" ]; then
-    echo "check-packages.sh: no packages in $build; tools/windows/build.sh makes them" >&2
-    exit 1
-fi
-if [ -z "${DISPLAY:-}" ]; then
-    echo "check-packages.sh: no X display; run it through tools/windows/test.sh" >&2
-    exit 1
-fi
+[ -e "$zipFile" ] && [ -e "$setup" ] && [ -d "$folder" ] ||
+    fail "no packages in $build; tools/windows/build.sh makes them"
+[ -n "${DISPLAY:-}" ] || fail "no X display; run it through tools/windows/test.sh"
 
 work=$build/package-check
 shots=$build/screenshots
@@ -44,8 +38,6 @@ export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d"
 unset WINEPATH
 # Wine reads the command line's Chinese folder names through the locale's character set.
 export LC_ALL=C.UTF-8
-wine=/usr/lib/wine/wine64
-wineserver=/usr/lib/wine/wineserver
 driveC=$WINEPREFIX/drive_c
 
 programPid=
@@ -58,14 +50,6 @@ finish()
 }
 trap finish EXIT
 
-fail()
-{
-    echo "check-packages.sh: $*" >&2
-    echo "---- the last lines of $log:" >&2
-    tail -n 30 "$log" >&2
-    echo "---- the whole log is $log" >&2
-    exit 1
-}
 pass()
 {
     echo "   ok: $*"
@@ -109,41 +93,19 @@ pass "only drive C:; LOCALAPPDATA is $localAppData"
 # startProgram WINDOWS-PATH: starts the program and waits for its window, in $window.
 startProgram()
 {
-    local program=$1
     output=$work/program-$RANDOM.txt
     # Wine's loader names every module it loads, so that what the program used can be seen.
-    (cd "$driveC" && WINEDEBUG=-all,+loaddll exec "$wine" "$program") >"$output" 2>&1 &
+    (cd "$driveC" && WINEDEBUG=-all,+loaddll exec "$wine" "$1") >"$output" 2>&1 &
     programPid=$!
-    window=
-    for _ in $(seq 600); do
-        window=$(wmctrl -l | awk -v caption="$caption" \
-            '{ id = $1; $1 = $2 = $3 = ""; sub(/^ +/, ""); if ($0 == caption) { print id; exit } }')
-        [ -n "$window" ] && break
-        if ! kill -0 "$programPid" 2>/dev/null; then
-            cat "$output" >>"$log"
-            fail "$program ended before its window appeared (what it printed is in the log)"
-        fi
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window \"$caption\" of $program within a minute; there are: $(wmctrl -l)"
+    waitForWindow "$programPid" "$caption" "$output"
 }
 # closeProgram WINDOWS-FOLDER: closes the window as its close box does; exit code 0 and no chart
 # file left beside the executable.
 closeProgram()
 {
-    wmctrl -i -c "$window"
-    local status=
-    for _ in $(seq 300); do
-        if ! kill -0 "$programPid" 2>/dev/null; then
-            status=0
-            wait "$programPid" || status=$?
-            break
-        fi
-        sleep 0.1
-    done
+    closeWindow "$programPid"
     programPid=
     cat "$output" >>"$log"
-    [ -n "$status" ] || fail "the program did not end within 30 seconds of its window's close request"
     [ "$status" -eq 0 ] || fail "the program ended with exit code $status, not 0"
     [ ! -e "$(unixPath "$1")/temp.jpg" ] || fail "the program left its chart file in $1"
     checkModules "$1"
@@ -180,6 +142,14 @@ photograph()
     import -window "$window" "$shots/$1.png"
 }
 
+echo "== SHA256SUMS beside the downloads"
+(cd "$build" && sha256sum --check --strict SHA256SUMS) >>"$log" 2>&1 ||
+    fail "SHA256SUMS does not verify the downloads"
+names=$(awk '{ print $2 }' "$build/SHA256SUMS" | sort | tr '\n' ' ')
+[ "$names" = "$(printf '%s\n' "$(basename "$setup")" "$(basename "$zipFile")" | sort | tr '\n' ' ')" ] ||
+    fail "SHA256SUMS names $names, not the zip and the installer"
+pass "it names the zip and the installer, and both verify"
+
 echo "== The zip, unpacked into a folder with Chinese characters and a space"
 portableWin='C:\用户\十二时辰 工具'
 portable=$(unixPath "$portableWin")
@@ -187,6 +157,30 @@ mkdir -p "$portable"
 unzip -q "$zipFile" -d "$portable" >>"$log" 2>&1 || fail "unzip failed on $zipFile"
 diff -r "$folder" "$portable/Tessamid" >>"$log" 2>&1 ||
     fail "the zip does not hold exactly the portable folder $folder"
+# The licences: the program's, and for what the folder carries besides, the notices naming each
+# part with its licence texts, which are in the folder.
+python3 - "$portable/Tessamid" >>"$log" 2>&1 <<'EOF' || fail "the licences and notices are incomplete (see the log)"
+import os, re, sys
+folder = sys.argv[1]
+licence = open(os.path.join(folder, "LICENSE.txt"), encoding="utf-8").read()
+assert "Permission is hereby granted" in licence, "LICENSE.txt is not the program's licence"
+notices = open(os.path.join(folder, "NOTICES.txt"), encoding="utf-8-sig").read()
+named = sorted(set(re.findall(r"licences\\[^\s,:;]+", notices)))
+print("the notices name", len(named), "licence files")
+missing = [n for n in named if not os.path.isfile(os.path.join(folder, *n.split("\\")))]
+assert not missing, f"named, but not in the folder: {missing}"
+kept = {os.path.relpath(os.path.join(d, f), folder).replace("/", "\\")
+        for d, _, files in os.walk(os.path.join(folder, "licences")) for f in files}
+assert kept == set(named), f"in the folder, but not named: {sorted(kept - set(named))}"
+for part in ["== Qt 6.4.2", "LGPL-3.0-only", "LibJPEG-turbo", "libpng", "zlib", "FreeType",
+             "HarfBuzz", "PCRE2", "qt6-base 6.4.2", "GCC Runtime Library Exception",
+             "libstdc++-6.dll", "libwinpthread-1.dll", "wintab-optional.patch"]:
+    assert part in notices, f"the notices do not name {part}"
+for dll in ("Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "platforms\\qwindows.dll",
+            "imageformats\\qjpeg.dll"):
+    assert dll in notices, f"the notices do not name {dll}"
+EOF
+pass "LICENSE.txt, and NOTICES.txt naming Qt, the libraries inside it and MinGW's runtime, each with the licence texts it names"
 startProgram "$portableWin\\Tessamid\\tessamid.exe"
 photograph portable
 pass "$portableWin\\Tessamid\\tessamid.exe shows its window \"$caption\""
@@ -194,7 +188,6 @@ closeProgram "$portableWin\\Tessamid"
 pass "closed by its close box: exit code 0, no chart file left"
 pass "it loaded every file of its folder from there, and nothing but Windows' own DLLs besides"
 
-echo "== The installer, run silently"
 mkdir -p "$driveC/安装包"
 setupWin='C:\安装包\setup.exe'
 cp "$setup" "$(unixPath "$setupWin")"
@@ -203,10 +196,74 @@ installed=$(unixPath "$installWin")
 uninstallKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessamid'
 shortcut="$(unixPath "$appData")/Microsoft/Windows/Start Menu/Programs/Tessamid.lnk"
 
-# installSilently [USER'S FILE...]: what else the folder may hold besides uninstall.exe.
+# The suites' programs that read another program's windows and hold a file open.
+cp "$build/tests/window-texts.exe" "$build/tests/hold-file.exe" "$driveC/"
+# readWindow SECONDS TITLE EXPECTED [BUTTON]: waits for the window and prints its texts.
+readWindow()
+{
+    (cd "$driveC" && "$wine" 'C:\window-texts.exe' "$@") 2>>"$log" | tr -d '\r' | tee -a "$log"
+}
+# startSetup WINDOWS-PATH [ARGUMENTS...]: starts an installer or uninstaller with its pages.
+startSetup()
+{
+    (cd "$driveC" && exec "$wine" "$@") >>"$log" 2>&1 &
+    setupPid=$!
+}
+# stopSetup: ends it, as a person may end it at any page.
+stopSetup()
+{
+    kill "$setupPid" 2>/dev/null || true
+    wait "$setupPid" 2>/dev/null || true
+    waitForWine
+}
+# The description a file gives of itself in its version information.
+description()
+{
+    python3 - "$1" <<'EOF'
+import sys, pefile
+pe = pefile.PE(sys.argv[1])
+for info in getattr(pe, "FileInfo", None) or []:
+    for part in info:
+        for table in getattr(part, "StringTable", []):
+            print(table.entries.get(b"FileDescription", b"").decode("utf-8"))
+EOF
+}
+
+echo "== The installer's pages"
+[ "$(description "$setup")" = "Tessamid $version 安装程序" ] ||
+    fail "the installer describes itself as \"$(description "$setup")\""
+startSetup "$setupWin"
+readWindow 60 "Tessamid 安装" "欢迎使用" "下一步(N) >" >"$work/welcome.txt" ||
+    fail "the installer showed no welcome page"
+readWindow 30 "Tessamid 安装" "Permission is hereby granted" >"$work/licence.txt" ||
+    fail "the installer's second page shows no licence"
+grep -q "许可证协议" "$work/licence.txt" && grep -q "MIT 许可证" "$work/licence.txt" &&
+    grep -q "NOTICES.txt" "$work/licence.txt" && grep -q "下一步(&N) >" "$work/licence.txt" ||
+    fail "the licence page lacks its Chinese heading, its texts or its Next button"
+stopSetup
+[ ! -e "$installed" ] || fail "an installer ended at its licence page left $installWin"
+pass "the installer describes itself as such; after its welcome page, the licence page: the licence's own English text, Chinese around it, and Next"
+
+echo "== On a Windows older than Windows 10"
+winRun reg add 'HKCU\Software\Wine' /v Version /d win81 /f || fail "Wine cannot be set to Windows 8.1"
+status=0
+winRun "$setupWin" /S || status=$?
+[ "$status" -eq 3 ] || fail "on Windows 8.1 the installer ended with exit code $status, not 3"
+[ ! -e "$installed" ] || fail "on Windows 8.1 the installer installed into $installWin"
+startSetup "$setupWin"
+readWindow 60 "Tessamid 安装" "需要 Windows 10" >"$work/old-windows.txt" ||
+    fail "on Windows 8.1 the installer says nothing of Windows 10"
+stopSetup
+winRun reg delete 'HKCU\Software\Wine' /v Version /f || fail "Wine's Windows version cannot be put back"
+pass "it says that it needs Windows 10, installs nothing and ends with exit code 3"
+
+echo "== The installer, run silently"
+
+# installSilently [USER'S FILE...]: what else the folder may hold besides uninstall.exe and the
+# list of installed files.
 installSilently()
 {
-    local status=0 excluded=(--exclude=uninstall.exe) file
+    local status=0 excluded=(--exclude=uninstall.exe --exclude=uninstall-list.txt) file
     for file in "$@"; do
         excluded+=("--exclude=$file")
     done
@@ -217,7 +274,10 @@ installSilently()
     [ -f "$installed/uninstall.exe" ] || fail "no uninstall.exe in $installWin"
 }
 installSilently
-pass "exit code 0; $installWin holds the folder and uninstall.exe, nothing else"
+pass "exit code 0; $installWin holds the folder, uninstall.exe and the list of its files, nothing else"
+[ "$(description "$installed/uninstall.exe")" = "Tessamid $version 卸载程序" ] ||
+    fail "uninstall.exe describes itself as \"$(description "$installed/uninstall.exe")\""
+pass "uninstall.exe describes itself as the uninstaller"
 
 # The shortcut as Windows reads it (the shell link format): its target, working folder and icon.
 python3 - "$shortcut" "$installWin" >>"$log" 2>&1 <<'EOF' || fail "the Start-menu shortcut is missing or wrong (see the log)"
@@ -255,8 +315,9 @@ assert target is not None and target.lower() == program.lower(), f"target {targe
 assert strings.get("folder", "").lower() == folder.lower(), f"working folder {strings.get('folder')!r}"
 assert strings.get("icon", "").lower() == program.lower() and icon_index == 0, \
     f"icon {strings.get('icon')!r},{icon_index}"
+assert "十二时辰" in strings.get("name", ""), f"description {strings.get('name')!r}"
 EOF
-pass "Start menu: Tessamid.lnk starts tessamid.exe in its folder, with its icon"
+pass "Start menu: Tessamid.lnk starts tessamid.exe in its folder, with its icon and a description"
 
 # The uninstall entry, exported whole: reg query prints through the console's code page.
 checkUninstallEntry()
@@ -275,13 +336,14 @@ checkUninstallEntry()
 DisplayName|Tessamid
 DisplayVersion|$version
 Publisher|$publisher
+URLInfoAbout|$homepage
 DisplayIcon|$escapedFolder\\\\tessamid.exe,0
 UninstallString|\\"$escapedFolder\\\\uninstall.exe\\"
 InstallLocation|$escapedFolder
 EOF
 }
 checkUninstallEntry
-pass "uninstall entry: Tessamid $version from $publisher, with icon, uninstaller and folder"
+pass "uninstall entry: Tessamid $version from $publisher, its home page, icon, uninstaller and folder"
 
 startProgram "$installWin\\tessamid.exe"
 photograph installed
@@ -311,8 +373,6 @@ while read -r file; do
     printf 'the earlier version of %s\n' "$file" >"$installed/$file"
 done < <(cd "$folder" && find . -type f | sed 's|^\./||')
 earlier=$(snapshot "$installed")
-x86_64-w64-mingw32-gcc-posix -municode -O2 -Wall -Werror -o "$driveC/hold-file.exe" \
-    "$root/tests/util/hold-file.c" >>"$log" 2>&1 || fail "compiling tests/util/hold-file.c failed"
 signal=$driveC/held
 held=Qt6Widgets.dll
 (cd "$driveC" && exec "$wine" 'C:\hold-file.exe' "$installWin\\$held" 'C:\held') >>"$log" 2>&1 &
@@ -335,7 +395,6 @@ pass "with $held held, the installer ends with exit code $status and the earlier
 installSilently
 pass "once it is free, the installer replaces every file"
 
-echo "== The uninstaller"
 # uninstall: silently, as from the list of installed programs, and until its copy has ended.
 uninstall()
 {
@@ -351,6 +410,49 @@ remaining()
 }
 chart=$root/src/content/assets/charts/chart-07.jpg
 note=我的笔记.txt
+
+echo "== Over an earlier version"
+# What an earlier version leaves: files this one does not carry (an image plugin that Qt would
+# load, a translation) and a chart of its own, named in its list of installed files; beside
+# them the user's note, and that version's chart file, left by a copy ended without closing its
+# window. The list lies in the folder: entries that lead out of it are not followed.
+earlierChart=$work/earlier-chart.jpg
+cp "$chart" "$earlierChart"
+printf 'E' | dd of="$earlierChart" bs=1 seek=2000 conv=notrunc status=none
+earlierChartLine="C $(stat -c %s "$earlierChart") $(sha256sum "$earlierChart" | cut -d' ' -f1)"
+mkdir -p "$installed/translations"
+echo "an earlier version's image plugin" >"$installed/imageformats/qgif.dll"
+echo "an earlier version's translation" >"$installed/translations/qt_zh_CN.qm"
+beside=$(unixPath "$localAppData\\Programs")/beside-tessamid.txt
+echo "a file of the user's beside the folder" >"$beside"
+{
+    (cd "$folder" && find . -type f | sed 's|^\./||') | while read -r file; do
+        printf 'F %s\r\n' "${file//\//\\}"
+    done
+    printf 'F %s\r\n' 'imageformats\qgif.dll' 'translations\qt_zh_CN.qm' \
+        '..\beside-tessamid.txt' "$localAppData\\Programs\\beside-tessamid.txt" '\beside-tessamid.txt'
+    printf '%s\r\n' "$earlierChartLine"
+} >"$installed/uninstall-list.txt"
+cp "$earlierChart" "$installed/temp.jpg"
+echo "the user's own note" >"$installed/$note"
+installSilently "$note" temp.jpg
+[ ! -e "$installed/imageformats/qgif.dll" ] && [ ! -e "$installed/translations" ] ||
+    fail "the upgrade left the earlier version's files: $(remaining)"
+[ -e "$beside" ] || fail "the upgrade removed a file outside its folder, which a list entry named"
+[ "$(cat "$installed/$note")" = "the user's own note" ] || fail "the upgrade changed the user's $note"
+tr -d '\r' <"$installed/uninstall-list.txt" >"$work/list.txt"
+! grep -q 'qgif\|qt_zh_CN\|beside' "$work/list.txt" || fail "the new list still names removed or outside files"
+grep -qxF "$earlierChartLine" "$work/list.txt" || fail "the new list forgot the earlier version's chart"
+pass "the earlier version's plugin and translation are gone with their folder; the user's note, and a file outside that the list named, stay"
+uninstall
+[ "$(remaining)" = "$note" ] ||
+    fail "after uninstalling, only the user's $note should stay; the folder holds: $(remaining)"
+[ -e "$beside" ] || fail "the uninstaller removed a file outside its folder"
+pass "the uninstaller removes the chart file of the earlier version too; the user's note stays"
+rm -f "$installed/$note" "$beside"
+installSilently
+
+echo "== The uninstaller"
 cp "$chart" "$installed/temp.jpg"
 echo "the user's own note" >"$installed/$note"
 uninstall
@@ -376,5 +478,18 @@ cp "$root/src/content/assets/charts/chart-12.jpg" "$installed/temp.jpg"
 uninstall
 [ ! -e "$installed" ] || fail "the uninstaller left $installWin, holding: $(remaining)"
 pass "with nothing of the user's in it, the folder goes too"
+
+echo "== The uninstaller's pages"
+installSilently "$note"
+startSetup "$installWin\\uninstall.exe"
+readWindow 60 "Tessamid 卸载" "卸载 Tessamid" "卸载(U)" >"$work/uninstall-confirm.txt" ||
+    fail "the uninstaller showed no page to confirm"
+readWindow 120 "Tessamid 卸载" "已保留" "完成(F)" >"$work/uninstall-finish.txt" ||
+    fail "the uninstaller's last page does not say that the user's files stay"
+grep -q "Tessamid 已从这台电脑上卸载" "$work/uninstall-finish.txt" ||
+    fail "the uninstaller's last page does not say that Tessamid is uninstalled"
+waitForWine
+[ "$(remaining)" = "$note" ] || fail "after uninstalling, the folder should hold only $note: $(remaining)"
+pass "its last page says that Tessamid is gone and that the user's files in the folder stay"
 
 echo "   pictures: $shots/portable.png, $shots/installed.png; log: $log"

@@ -46,6 +46,17 @@ cacheValue()
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# sourceDateEpoch BUILD: the time the downloads carry, in seconds since 1970: SOURCE_DATE_EPOCH
+# when the caller sets it, else the release date of the build's version, its last field.
+sourceDateEpoch()
+{
+    if [ -n "${SOURCE_DATE_EPOCH:-}" ]; then
+        echo "$SOURCE_DATE_EPOCH"
+    else
+        date -u -d "$(cacheValue "$1" TESSAMID_RELEASE_DATE)" +%s
+    fi
+}
+
 # The folders of MinGW's runtime DLLs, which the program and the suites load beside Qt's.
 mingwRuntimeDirs()
 {

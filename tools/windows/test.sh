@@ -9,6 +9,7 @@ set -euo pipefail
 here=$(dirname "$(readlink -f "$0")")
 cd "$here/../.."
 root=$PWD
+source "$here/lib.sh"
 build=$root/build/windows
 
 if [ "${1:-}" != --on-display ]; then
@@ -21,6 +22,9 @@ if [ "${1:-}" != --on-display ]; then
     exec tests/util/run-on-x11.sh "$0" --on-display "$@"
 fi
 shift
+# The build and its Wine prefix are this run's until it ends: a build.sh or test.sh started
+# meanwhile waits, rather than kill this run's Wine server.
+holdLock "$build/.lock" "$build"
 
 kit=$("$here/make-kit.sh" --path)
 export WINEPREFIX=$build/wine
@@ -30,17 +34,8 @@ export WINEDEBUG=-all
 export LANG=C.UTF-8
 # No installers of Wine's Mono and Gecko, whose dialogs would wait for an answer.
 export WINEDLLOVERRIDES="mscoree=;mshtml="
-wineserver=/usr/lib/wine/wineserver
 log=$build/test.log
 : >"$log"
-
-fail()
-{
-    echo "---- the last lines of $log:" >&2
-    tail -n 40 "$log" >&2
-    echo "test.sh: $1 failed; the whole log is $log" >&2
-    exit 1
-}
 
 # A server that stays up between the programs saves starting one for each; stopped at the end.
 stopWine()
@@ -51,13 +46,14 @@ trap stopWine EXIT
 
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
     echo "== Making the Wine prefix $WINEPREFIX"
-    { /usr/lib/wine/wine64 wineboot --init && "$wineserver" -w; } >>"$log" 2>&1 ||
-        fail "Making the Wine prefix"
+    { "$wine" wineboot --init && "$wineserver" -w; } >>"$log" 2>&1 9>&- ||
+        fail "Making the Wine prefix failed"
 fi
-"$wineserver" -p
+# Neither the server nor Wine's services, which stay until the end, hold the run's lock.
+"$wineserver" -p 9>&-
 # Wine's own services start with the first program and stay; started here, they do not hold
 # the output of the first suite open, which CTest would wait for.
-/usr/lib/wine/wine64 wineboot >>"$log" 2>&1 || fail "Starting Wine's services"
+"$wine" wineboot >>"$log" 2>&1 9>&- || fail "Starting Wine's services failed"
 
 echo "== The suites under Wine"
 status=0
@@ -69,8 +65,8 @@ programStatus=0
 
 echo "== The resources of tessamid.exe, read back"
 resourcesStatus=0
-"$here/check-resources.py" "$build/tessamid.exe" "$root/src/content/assets/icons/tessamid.ico" ||
-    resourcesStatus=$?
+"$here/check-resources.py" "$build/tessamid.exe" "$root/src/content/assets/icons/tessamid.ico" \
+    "$(cacheValue "$build" TESSAMID_WINDOWS_VERSION)" || resourcesStatus=$?
 
 if [ "$status" -ne 0 ]; then
     echo "test.sh: suites failed under Wine (CTest's list above)" >&2

@@ -7,6 +7,7 @@
 # the debugger channel, and the report is printed when it ends.
 # Usage: wine-run.sh KIT PROGRAM.exe [ARGUMENTS...], with WINEPREFIX and DISPLAY set.
 set -euo pipefail
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
 if [ $# -lt 2 ]; then
     echo "usage: $0 KIT PROGRAM.exe [ARGUMENTS...]" >&2
     exit 2
@@ -19,15 +20,15 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-triple=x86_64-w64-mingw32
 windowsPath()
 {
     local path=${1//\//\\}
     printf 'Z:%s' "$path"
 }
-runtime=$(dirname "$($triple-g++-posix -print-file-name=libstdc++-6.dll)")
-threads=$(dirname "$($triple-g++-posix -print-file-name=libwinpthread-1.dll)")
-WINEPATH="$(windowsPath "$kit/bin");$(windowsPath "$runtime");$(windowsPath "$threads")"
+WINEPATH=$(windowsPath "$kit/bin")
+while read -r dir; do
+    WINEPATH+=";$(windowsPath "$dir")"
+done < <(mingwRuntimeDirs)
 export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
 
@@ -41,7 +42,7 @@ if grep -qix 'Qt6Test.dll' <<<"$imports"; then
 fi
 
 status=0
-/usr/lib/wine/wine64 "$program" "${options[@]}" "$@" || status=$?
+"$wine" "$program" "${options[@]}" "$@" || status=$?
 if [ -n "$report" ]; then
     cat "$report"
 fi
