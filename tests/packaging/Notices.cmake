@@ -26,8 +26,9 @@ foreach(expected "== Qt 6.4.2" "Files: Qt6Gui.dll\n" "-- Inflate 1.2\n   In: Qt6
         message(FATAL_ERROR "NOTICES.txt does not say \"${expected}\":\n${notices}")
     endif()
 endforeach()
-# WebP is in no carried DLL, the line breaking's file in none, Qt6Core.dll not in the folder.
-foreach(unexpected "WebP" "Line Breaking" "Qt6Core")
+# WebP is in no carried DLL, the line breaking's file in none, Qt6Core.dll not in the folder:
+# Regex is Qt6Core.dll's, although Qt6Gui.dll's record names its file, as Qt6Gui.dll links it.
+foreach(unexpected "WebP" "Line Breaking" "Qt6Core" "Regex")
     string(FIND "${notices}" "${unexpected}" at)
     if(NOT at EQUAL -1)
         message(FATAL_ERROR "NOTICES.txt names ${unexpected}, which the folder does not carry:\n${notices}")

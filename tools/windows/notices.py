@@ -118,6 +118,17 @@ def main():
                     built_from[relative] = [line.strip() for line in f if line.strip()]
     if not built_from:
         fail(f"no DLL of {folder} is one of the kit's")
+    # A binary's record lists the files of the DLLs it links against too (their import libraries
+    # are among its inputs). A file is one binary's own when no binary it links against, whose
+    # record is then a part of its own, lists it.
+    records = {}
+    for name in os.listdir(os.path.join(licences, "used-sources")):
+        with open(os.path.join(licences, "used-sources", name), encoding="utf-8") as f:
+            records[name[:-len(".txt")]] = {line.strip() for line in f if line.strip()}
+    for binary in built_from:
+        own = records[os.path.basename(binary.replace("\\", "/"))]
+        linked = [used for used in records.values() if used < own]
+        built_from[binary] = sorted(path for path in own if not any(path in used for used in linked))
 
     lines = [
         f"Tessamid {options.version} for Windows: what this folder carries besides the program",
