@@ -176,7 +176,7 @@ FunctionEnd
   FunctionEnd
 
   ; Removes the file on the stack (a path inside the folder), then each folder it leaves empty
-  ; on the way up; the error flag is set when the file stays.
+  ; on the way up; the error flag is set when the file stays, and only then.
   Function ${_PREFIX}removeListed
     Exch $0
     Push $1
@@ -193,6 +193,8 @@ FunctionEnd
         RMDir $1
         ${GetParent} $1 $1
       ${Loop}
+      ; A folder that still holds something stays, and that is no failure.
+      ClearErrors
     ${EndIf}
     Pop $1
     Pop $0

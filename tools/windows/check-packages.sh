@@ -89,6 +89,8 @@ appData=$(cd "$driveC" && "$wine" cmd /c echo %APPDATA% 2>>"$log" | tr -d '\r')
 [[ $localAppData == C:\\* ]] && [[ $appData == C:\\* ]] ||
     fail "Wine gives no per-user folders (LOCALAPPDATA \"$localAppData\", APPDATA \"$appData\")"
 pass "only drive C:; LOCALAPPDATA is $localAppData"
+# Wine 8 tells programs that it is Windows 7 unless told otherwise; the installer needs 10.
+winRun reg add 'HKCU\Software\Wine' /v Version /d win10 /f || fail "Wine cannot be set to Windows 10"
 
 # startProgram WINDOWS-PATH: starts the program and waits for its window, in $window.
 startProgram()
@@ -110,8 +112,8 @@ closeProgram()
     [ ! -e "$(unixPath "$1")/temp.jpg" ] || fail "the program left its chart file in $1"
     checkModules "$1"
 }
-# checkModules WINDOWS-FOLDER: the program loaded every file of its folder from there, and
-# nothing else but Windows' own DLLs: the folder is all it needs, and it needs all of it.
+# checkModules WINDOWS-FOLDER: the program loaded every program file of its folder from there,
+# and nothing else but Windows' own DLLs: the folder is all it needs, and it needs all of it.
 checkModules()
 {
     python3 - "$output" "$1" "$folder" >>"$log" 2>&1 <<'EOF' || fail "the program's modules are not its folder's (see the log)"
@@ -126,7 +128,8 @@ for line in open(output, encoding="utf-8", errors="replace"):
     if m:
         loaded.add(windows(m.group(1)).lower())
 carried = {os.path.relpath(os.path.join(d, f), portable).replace("/", "\\").lower()
-           for d, _, files in os.walk(portable) for f in files}
+           for d, _, files in os.walk(portable) for f in files
+           if f.lower().endswith((".dll", ".exe"))}
 missing = sorted(f for f in carried if folder + "\\" + f not in loaded)
 foreign = sorted(m for m in loaded
                  if not m.startswith(folder + "\\") and not m.startswith("c:\\windows\\"))
@@ -186,7 +189,7 @@ photograph portable
 pass "$portableWin\\Tessamid\\tessamid.exe shows its window \"$caption\""
 closeProgram "$portableWin\\Tessamid"
 pass "closed by its close box: exit code 0, no chart file left"
-pass "it loaded every file of its folder from there, and nothing but Windows' own DLLs besides"
+pass "it loaded every DLL of its folder from there, and nothing but Windows' own DLLs besides"
 
 mkdir -p "$driveC/安装包"
 setupWin='C:\安装包\setup.exe'
@@ -197,7 +200,7 @@ uninstallKey='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessamid'
 shortcut="$(unixPath "$appData")/Microsoft/Windows/Start Menu/Programs/Tessamid.lnk"
 
 # The suites' programs that read another program's windows and hold a file open.
-cp "$build/tests/window-texts.exe" "$build/tests/hold-file.exe" "$driveC/"
+cp "$build/window-texts.exe" "$build/hold-file.exe" "$driveC/"
 # readWindow SECONDS TITLE EXPECTED [BUTTON]: waits for the window and prints its texts.
 readWindow()
 {
@@ -216,10 +219,10 @@ stopSetup()
     wait "$setupPid" 2>/dev/null || true
     waitForWine
 }
-# The description a file gives of itself in its version information.
+# The description a file gives of itself in its version information (Debian's python3-pefile).
 description()
 {
-    python3 - "$1" <<'EOF'
+    /usr/bin/python3 - "$1" <<'EOF'
 import sys, pefile
 pe = pefile.PE(sys.argv[1])
 for info in getattr(pe, "FileInfo", None) or []:
@@ -254,7 +257,7 @@ startSetup "$setupWin"
 readWindow 60 "Tessamid 安装" "需要 Windows 10" >"$work/old-windows.txt" ||
     fail "on Windows 8.1 the installer says nothing of Windows 10"
 stopSetup
-winRun reg delete 'HKCU\Software\Wine' /v Version /f || fail "Wine's Windows version cannot be put back"
+winRun reg add 'HKCU\Software\Wine' /v Version /d win10 /f || fail "Wine cannot be set to Windows 10 again"
 pass "it says that it needs Windows 10, installs nothing and ends with exit code 3"
 
 echo "== The installer, run silently"
@@ -480,7 +483,8 @@ uninstall
 pass "with nothing of the user's in it, the folder goes too"
 
 echo "== The uninstaller's pages"
-installSilently "$note"
+installSilently
+echo "the user's own note" >"$installed/$note"
 startSetup "$installWin\\uninstall.exe"
 readWindow 60 "Tessamid 卸载" "卸载 Tessamid" "卸载(U)" >"$work/uninstall-confirm.txt" ||
     fail "the uninstaller showed no page to confirm"

@@ -51,7 +51,7 @@ directories=$(IFS=';' && echo "$kit/bin;${runtimeDirs[*]}")
 modules=$(IFS=';' && echo "${plugins[*]}")
 cmake -DPROGRAM="$build/tessamid.exe" -DMODULES="$modules" -DDIRECTORIES="$directories" \
     -DSYSTEM_DIR=/usr/lib/x86_64-linux-gnu/wine/x86_64-windows -DOBJDUMP="$triple-objdump" \
-    -DOUTPUT="$work/carried.txt" -P "$here/runtime-files.cmake" ||
+    -DWORK_DIR="$work" -DOUTPUT="$work/carried.txt" -P "$here/runtime-files.cmake" ||
     fail "the DLLs the program needs cannot all be found"
 
 cp "$build/tessamid.exe" "$folder/"
