@@ -7,9 +7,8 @@
 # Usage: build.sh [--release] [CMAKE OPTIONS...]; --release stops while any setting is still a
 # placeholder (TESSAMID_RELEASE), so that the settings of the publisher must be given.
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-cd "$here/../.."
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
+cd "$root"
 
 options=()
 if [ "${1:-}" = --release ]; then

@@ -7,10 +7,8 @@
 # the downloads carry and Wine's own DLLs can be loaded.
 # Usage: check-packages.sh [BUILD], on an X display with a window manager (test.sh gives one).
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-cd "$here/../.."
-root=$PWD
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
+cd "$root"
 build=$(readlink -f "${1:-build/windows}")
 version=$(cacheValue "$build" CMAKE_PROJECT_VERSION)
 publisher="$(cacheValue "$build" TESSAMID_PUBLISHER_SITE_NAME) $(cacheValue "$build" TESSAMID_UPDATE_HOST)"

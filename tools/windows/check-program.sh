@@ -5,8 +5,7 @@
 # file beside the executable.
 # Usage: check-program.sh KIT BUILD, on the X display and the Wine prefix that test.sh made.
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
 kit=$1
 build=$2
 program=$build/tessamid.exe

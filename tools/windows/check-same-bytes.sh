@@ -5,10 +5,8 @@
 # SHA256SUMS compared with this checkout's build/windows, which build.sh made.
 # Usage: check-same-bytes.sh
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-cd "$here/../.."
-root=$PWD
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
+cd "$root"
 first=$root/build/windows
 [ -e "$first/SHA256SUMS" ] || fail "nothing is built in $first; run tools/windows/build.sh first"
 version=$(cacheValue "$first" CMAKE_PROJECT_VERSION)

@@ -3,6 +3,10 @@
 # and close of a Windows program under Wine. Nothing here decides what the Qt kit is made of, so
 # make-kit.sh's recipe hash leaves this file out.
 
+# This folder, and the project's.
+here=$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")
+root=$(dirname "$(dirname "$here")")
+
 triple=x86_64-w64-mingw32
 wine=/usr/lib/wine/wine64
 wineserver=/usr/lib/wine/wineserver

@@ -6,10 +6,8 @@
 # sources are in: every time in them is the project's (SOURCE_DATE_EPOCH), and every list sorted.
 # Usage: package.sh [BUILD], BUILD being build/windows unless given.
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-cd "$here/../.."
-root=$PWD
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
+cd "$root"
 build=$(readlink -f "${1:-build/windows}")
 
 [ -e "$build/tessamid.exe" ] && [ -e "$build/CMakeCache.txt" ] ||

@@ -6,10 +6,8 @@
 # last the resources of tessamid.exe, read back out of the executable.
 # Usage: test.sh [CTEST OPTIONS...]
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-cd "$here/../.."
-root=$PWD
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
+cd "$root"
 build=$root/build/windows
 
 if [ "${1:-}" != --on-display ]; then
