@@ -428,7 +428,7 @@ beside=$(unixPath "$localAppData\\Programs")/beside-tessamid.txt
 echo "a file of the user's beside the folder" >"$beside"
 {
     (cd "$folder" && find . -type f | sed 's|^\./||') | while read -r file; do
-        printf 'F %s\r\n' "${file//\//\\}"
+        printf 'F %s\r\n' "$(windowsPath "$file")"
     done
     printf 'F %s\r\n' 'imageformats\qgif.dll' 'translations\qt_zh_CN.qm' \
         '..\beside-tessamid.txt' "$localAppData\\Programs\\beside-tessamid.txt" '\beside-tessamid.txt'

@@ -50,6 +50,12 @@ cacheValue()
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# windowsPath PATH: PATH with Windows' separators.
+windowsPath()
+{
+    printf '%s' "${1//\//\\}"
+}
+
 # sourceDateEpoch BUILD: the time the downloads carry, in seconds since 1970: SOURCE_DATE_EPOCH
 # when the caller sets it, else the release date of the build's version, its last field.
 sourceDateEpoch()

@@ -88,10 +88,6 @@ echo "== $zipFile ($(du -h --apparent-size "$zipFile" | cut -f1))"
 # The installer script gets the folder's files one by one, sorted: for the check that none of
 # them is in use, for unpacking, for the swap into place and for the list of installed files.
 setup=$build/tessamid-$version-setup.exe
-winPath()
-{
-    printf '%s' "${1//\//\\}"
-}
 files=$(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 # The installer's licence page shows the licence as Windows reads text.
 sed 's/$/\r/' "$root/LICENSE" >"$work/LICENSE.txt"
@@ -112,19 +108,19 @@ touch -d "@$SOURCE_DATE_EPOCH" "$work/LICENSE.txt"
     # Inner folders first, so that each is empty when its parent is removed.
     echo '!macro ForEachFolder _MACRO'
     (cd "$folder" && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort -r) | while read -r dir; do
-        printf '  !insertmacro ${_MACRO} "%s"\n' "$(winPath "$dir")"
+        printf '  !insertmacro ${_MACRO} "%s"\n' "$(windowsPath "$dir")"
     done
     echo '!macroend'
     echo '!macro ForEachFile _MACRO'
     while read -r file; do
-        printf '  !insertmacro ${_MACRO} "%s"\n' "$(winPath "$file")"
+        printf '  !insertmacro ${_MACRO} "%s"\n' "$(windowsPath "$file")"
     done <<<"$files"
     echo '!macroend'
     # Each file into the staging folder, in a fixed order.
     echo '!macro UnpackFiles _TO'
     while read -r file; do
         dir=$(dirname "$file")
-        printf '  SetOutPath "${_TO}%s"\n' "$([ "$dir" = . ] || printf '\\%s' "$(winPath "$dir")")"
+        printf '  SetOutPath "${_TO}%s"\n' "$([ "$dir" = . ] || printf '\\%s' "$(windowsPath "$dir")")"
         printf '  File "%s"\n' "$folder/$file"
     done <<<"$files"
     echo '!macroend'

@@ -20,14 +20,14 @@ if [ -z "${WINEPREFIX:-}" ] || [ -z "${DISPLAY:-}" ]; then
     exit 1
 fi
 
-windowsPath()
+# The host's files are on Wine's drive Z:.
+hostPath()
 {
-    local path=${1//\//\\}
-    printf 'Z:%s' "$path"
+    printf 'Z:%s' "$(windowsPath "$1")"
 }
-WINEPATH=$(windowsPath "$kit/bin")
+WINEPATH=$(hostPath "$kit/bin")
 while read -r dir; do
-    WINEPATH+=";$(windowsPath "$dir")"
+    WINEPATH+=";$(hostPath "$dir")"
 done < <(mingwRuntimeDirs)
 export WINEPATH
 export WINEDEBUG=${WINEDEBUG:--all}
@@ -38,7 +38,7 @@ report=
 if grep -qix 'Qt6Test.dll' <<<"$imports"; then
     report=$(mktemp --suffix=.txt)
     trap 'rm -f "$report"' EXIT
-    options+=(-o "$(windowsPath "$report"),txt")
+    options+=(-o "$(hostPath "$report"),txt")
 fi
 
 status=0
