@@ -66,7 +66,8 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     // The layout is laid out in pixels and does not reflow: the window keeps its size and can
     // be minimised but not maximised. Set before the fonts: under a style sheet, changing the
     // window flags polishes the controls again and drops the fonts set on them.
-    setFixedSize(size());
+    Q_ASSERT(size() == ClientSize);
+    setFixedSize(ClientSize);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);

@@ -4,6 +4,7 @@
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -57,6 +58,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
+    /// The client area of the stored layout, in pixels at 96 dpi; known before any window is.
+    static constexpr QSize ClientSize { 981, 698 };
+
     explicit TForm1(QWidget *parent = nullptr);
     explicit TForm1(const FormEnvironment &environment, QWidget *parent = nullptr);
     ~TForm1() override;

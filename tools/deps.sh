@@ -5,6 +5,8 @@
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # The X server's screen, read before Qt starts to fit the window to it (src/platform).
+    libxcb1-dev libxcb-randr0-dev
     # Qt's platform plugin for Wayland desktops; X11 comes with qt6-base.
     qt6-wayland
     # Qt's own texts in Simplified Chinese, carried in the program.
