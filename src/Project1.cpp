@@ -24,6 +24,6 @@ int main(int argc, char *argv[])
     Startup::prepareApplication();
     if (ending.requested())
         return 0;
-    TForm1 form;
+    TForm1 form(FormEnvironment { .frame = fit.frame() });
     return Startup::runWindow(form);
 }

@@ -20,6 +20,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QtMath>
 
 #include <iterator>
 #include <utility>
@@ -53,6 +54,7 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_clock(environment.clock ? *environment.clock : Platform::SystemClock::instance())
     , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory))
+    , m_expectedFrame(environment.frame)
 {
     setupUi(this);
     setCentralWidget(ClientArea);
@@ -236,8 +238,18 @@ void TForm1::showEvent(QShowEvent *event)
         m_placed = true;
         if (const QScreen *desktop = screen()) {
             QRect frame = frameGeometry();
+            // Until the window manager has framed it, Qt knows no frame and places the client
+            // area where it is told: the frame the system said it gives is put round it.
+            QPoint client;
+            if (frame == geometry() && m_expectedFrame) {
+                const qreal ratio = devicePixelRatioF();
+                const QMargins &pixels = *m_expectedFrame;
+                client = QPoint(qCeil(pixels.left() / ratio), qCeil(pixels.top() / ratio));
+                frame.adjust(-client.x(), -client.y(), qCeil(pixels.right() / ratio),
+                    qCeil(pixels.bottom() / ratio));
+            }
             frame.moveCenter(desktop->availableGeometry().center());
-            move(frame.topLeft());
+            move(frame.topLeft() + client);
         }
     }
     QMainWindow::showEvent(event);

@@ -18,14 +18,18 @@ Q_LOGGING_CATEGORY(lcScreenFit, "tessamid.screenfit", QtWarningMsg)
 
 constexpr char ScaleVariable[] = "QT_SCALE_FACTOR";
 
+// Qt places a window in whole pixels of its own scale, which at a fractional factor land up to a
+// pixel off either way: a window made smaller keeps a pixel clear of each edge of the work area.
+constexpr int PlacingSlack = 2;
+
 // Under half the size it was made for, the window's text could not be read: it is left as made.
 constexpr qreal LeastScale = 0.5;
 
 // Qt's own settings of the screens' scale and density: where the person set any of them, the
 // person decides.
-constexpr const char *PersonsSettings[] = { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
-    "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI", "QT_USE_PHYSICAL_DPI",
-    "QT_SCALE_FACTOR_ROUNDING_POLICY" };
+constexpr const char *PersonsSettings[]
+    = { "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_ENABLE_HIGHDPI_SCALING", "QT_FONT_DPI",
+          "QT_USE_PHYSICAL_DPI", "QT_SCALE_FACTOR_ROUNDING_POLICY" };
 
 // The platform, with its options, that Qt 6.4 tries first.
 QByteArray firstPlatform(const EnvironmentLookup &variable, bool windows)
@@ -66,8 +70,9 @@ std::optional<qreal> fittingFactor(QSize client, const ScreenFacts &screen)
     const QSize drawn = client * own;
     if (drawn.width() <= room.width() && drawn.height() <= room.height())
         return std::nullopt;
+    const QSize target = room - QSize(PlacingSlack, PlacingSlack);
     const qreal largest = std::min(
-        qreal(room.width()) / client.width(), qreal(room.height()) / client.height());
+        qreal(target.width()) / client.width(), qreal(target.height()) / client.height());
     if (largest < LeastScale)
         return std::nullopt;
     // In millionths, rounded down: Qt's product of the two scales never comes out larger.
@@ -85,7 +90,7 @@ ScaleSystem scaleSystem(const EnvironmentLookup &variable, bool windows)
     if (windows) {
         // A density awareness of the person's own leaves the scaling to Windows.
         return name == "windows" && !platform.contains("dpiawareness") ? ScaleSystem::Windows
-                                                                        : ScaleSystem::None;
+                                                                       : ScaleSystem::None;
     }
     return name == "xcb" ? ScaleSystem::X11 : ScaleSystem::None;
 }
@@ -104,6 +109,7 @@ ScreenFit::ScreenFit(QSize client)
     const std::optional<ScreenFacts> screen = ScreenFitSystem::readScreen();
     if (!screen)
         return;
+    m_frame = screen->frame;
     m_factor = fittingFactor(client, *screen);
     qCInfo(lcScreenFit) << "work area" << screen->workArea << "at" << screen->dpi << "dpi, frame"
                         << screen->frame << "- scale factor" << m_factor.value_or(1);

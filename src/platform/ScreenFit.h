@@ -32,7 +32,8 @@ std::optional<qreal> fittingFactor(QSize client, const ScreenFacts &screen);
 
 /// The system whose screen decides the window's scale before Qt starts.
 enum class ScaleSystem {
-    None, ///< none: the person set Qt's scale, or the platform Qt picks scales by itself or not at all
+    None, ///< none: the person set Qt's scale, or the platform Qt picks scales by itself or not at
+          ///< all
     X11,
     Windows,
 };
@@ -62,9 +63,12 @@ public:
 
     /// The factor set, if any.
     std::optional<qreal> factor() const { return m_factor; }
+    /// The frame the system said it gives the window, where it was asked.
+    std::optional<QMargins> frame() const { return m_frame; }
 
 private:
     std::optional<qreal> m_factor;
+    std::optional<QMargins> m_frame;
     bool m_inEnvironment = false;
 };
 

@@ -66,8 +66,8 @@ Atoms internAtoms(xcb_connection_t *connection, int screenNumber)
         "WM_SIZE_HINTS", settingsOwner, "_XSETTINGS_SETTINGS" };
     std::array<xcb_intern_atom_cookie_t, AtomCount> cookies {};
     for (std::size_t i = 0; i < names.size(); ++i) {
-        cookies[i] = xcb_intern_atom(
-            connection, 0, uint16_t(names[i].size()), names[i].constData());
+        cookies[i]
+            = xcb_intern_atom(connection, 0, uint16_t(names[i].size()), names[i].constData());
     }
     Atoms atoms {};
     for (std::size_t i = 0; i < names.size(); ++i) {
@@ -82,8 +82,8 @@ Atoms internAtoms(xcb_connection_t *connection, int screenNumber)
 QList<quint32> cardinals(
     xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1024), nullptr));
     if (!reply || reply->type != type || reply->format != 32)
         return {};
     const auto *values = static_cast<const quint32 *>(xcb_get_property_value(reply.get()));
@@ -93,8 +93,8 @@ QList<quint32> cardinals(
 QByteArray bytes(
     xcb_connection_t *connection, xcb_window_t window, xcb_atom_t property, xcb_atom_t type)
 {
-    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(connection,
-        xcb_get_property(connection, 0, window, property, type, 0, 1 << 20), nullptr));
+    const Reply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        connection, xcb_get_property(connection, 0, window, property, type, 0, 1 << 20), nullptr));
     if (!reply || reply->type != type || reply->format != 8)
         return {};
     return QByteArray(static_cast<const char *>(xcb_get_property_value(reply.get())),
@@ -177,8 +177,8 @@ std::optional<QMargins> askFrame(
             const Reply<xcb_generic_event_t> owned(event);
             if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
                 const auto *change = reinterpret_cast<const xcb_property_notify_event_t *>(event);
-                answered = answered
-                    || (change->window == window && change->atom == atoms[FrameExtents]);
+                answered
+                    = answered || (change->window == window && change->atom == atoms[FrameExtents]);
             }
         }
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -237,8 +237,8 @@ std::optional<int> dpiFromResources(QByteArrayView resources)
 {
     constexpr QByteArrayView Name("Xft.dpi:\t");
     std::optional<int> dpi;
-    for (const QByteArrayView line : QByteArray::fromRawData(resources.data(), resources.size())
-                                         .split('\n')) {
+    for (const QByteArrayView line :
+        QByteArray::fromRawData(resources.data(), resources.size()).split('\n')) {
         if (!line.startsWith(Name))
             continue;
         const QByteArray value = line.sliced(Name.size()).toByteArray();

@@ -56,7 +56,8 @@ std::optional<ScreenFacts> readScreen()
     if (!AdjustWindowRectExForDpi(&frame, WindowStyle, FALSE, 0, dpiX))
         return std::nullopt;
     const RECT &work = info.rcWork;
-    return ScreenFacts { QRect(QPoint(work.left, work.top), QPoint(work.right - 1, work.bottom - 1)),
+    return ScreenFacts { QRect(
+                             QPoint(work.left, work.top), QPoint(work.right - 1, work.bottom - 1)),
         int(dpiX), QMargins(-frame.left, -frame.top, frame.right, frame.bottom) };
 }
 

@@ -6,8 +6,8 @@
 #include "ScreenFit.h"
 #include "ScreenFit_p.h"
 
-#include <QtEndian>
 #include <QTest>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -57,13 +57,13 @@ void TestScreenFit::fittingScale_data()
 
     // A 14-inch laptop at 150 %: 1047 px of client area and a caption under a 1008 px work area.
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar below")
-        << QRect(0, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43) / 698;
+        << QRect(0, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar on top")
-        << QRect(0, 72, 1920, 1008) << 144 << Windows150 << (1008.0 - 43) / 698;
+        << QRect(0, 72, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar at the left")
-        << QRect(72, 0, 1848, 1080) << 144 << Windows150 << (1080.0 - 43) / 698;
+        << QRect(72, 0, 1848, 1080) << 144 << Windows150 << (1080.0 - 43 - 2) / 698;
     QTest::newRow("1920x1080 at 144 dpi under openbox, 72 px dock below")
-        << QRect(0, 0, 1920, 1008) << 144 << Openbox << (1008.0 - 24) / 698;
+        << QRect(0, 0, 1920, 1008) << 144 << Openbox << (1008.0 - 24 - 2) / 698;
     QTest::newRow("1920x1080 at 120 dpi, 60 px taskbar: fits")
         << QRect(0, 0, 1920, 1020) << 120 << Windows150 << 0.0;
     QTest::newRow("1920x1080 at 96 dpi, 48 px taskbar: fits")
@@ -71,19 +71,19 @@ void TestScreenFit::fittingScale_data()
     QTest::newRow("1366x768 at 96 dpi, 40 px taskbar: fits to the pixel")
         << QRect(0, 0, 1366, 728) << 96 << QMargins(3, 27, 3, 3) << 0.0;
     QTest::newRow("1366x768 at 96 dpi, 40 px taskbar, a deeper frame")
-        << QRect(0, 0, 1366, 728) << 96 << QMargins(8, 31, 8, 8) << (728.0 - 39) / 698;
+        << QRect(0, 0, 1366, 728) << 96 << QMargins(8, 31, 8, 8) << (728.0 - 39 - 2) / 698;
     QTest::newRow("1280x720 at 96 dpi, 40 px taskbar: smaller than made")
-        << QRect(0, 0, 1280, 680) << 96 << Windows100 << (680.0 - 29) / 698;
+        << QRect(0, 0, 1280, 680) << 96 << Windows100 << (680.0 - 29 - 2) / 698;
     QTest::newRow("a portrait screen: the width decides")
-        << QRect(0, 0, 960, 1240) << 96 << Windows100 << (960.0 - 6) / 981;
+        << QRect(0, 0, 960, 1240) << 96 << Windows100 << (960.0 - 6 - 2) / 981;
     QTest::newRow("3840x2160 at 192 dpi, 96 px taskbar: fits")
         << QRect(0, 0, 3840, 2064) << 192 << QMargins(6, 50, 6, 6) << 0.0;
     // Qt never draws below the scale of 96 dpi by itself: the window fits as made.
     QTest::newRow("a density under 96 dpi") << QRect(0, 0, 1280, 1024) << 72 << Openbox << 0.0;
     QTest::newRow("a density under 96 dpi, too small a screen")
-        << QRect(0, 0, 800, 600) << 72 << Windows100 << (800.0 - 6) / 981;
+        << QRect(0, 0, 800, 600) << 72 << Windows100 << (800.0 - 6 - 2) / 981;
     QTest::newRow("a second monitor right of the first")
-        << QRect(1920, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43) / 698;
+        << QRect(1920, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
     // What cannot hold a window at all leaves it as it is.
     QTest::newRow("no work area") << QRect() << 144 << Windows150 << 0.0;
     QTest::newRow("a frame larger than the work area")
@@ -92,7 +92,7 @@ void TestScreenFit::fittingScale_data()
     QTest::newRow("a work area that holds it only under half its size")
         << QRect(0, 0, 800, 340) << 96 << Windows100 << 0.0;
     QTest::newRow("a work area that holds it at half its size")
-        << QRect(0, 0, 800, 378) << 96 << Windows100 << 0.5;
+        << QRect(0, 0, 800, 380) << 96 << Windows100 << 0.5;
     QTest::newRow("no density") << QRect(0, 0, 1280, 680) << 0 << Windows100 << 0.0;
 }
 
@@ -118,8 +118,9 @@ void TestScreenFit::fittingScale()
                        .arg(window.height())
                        .arg(workArea.width())
                        .arg(workArea.height())));
-    // The largest that fits: the side that decides is filled to the pixel.
-    QVERIFY(window.width() == workArea.width() || window.height() == workArea.height());
+    // The largest that fits: the side that decides fills the work area but for a pixel at each
+    // edge, room for placing it in Qt's whole pixels.
+    QVERIFY(window.width() == workArea.width() - 2 || window.height() == workArea.height() - 2);
 }
 
 void TestScreenFit::whoChooses_data()
@@ -131,15 +132,13 @@ void TestScreenFit::whoChooses_data()
     QTest::newRow("an X11 desktop") << QStringList { u"DISPLAY=:0"_s } << false << ScaleSystem::X11;
     QTest::newRow("an X11 session")
         << QStringList { u"DISPLAY=:0"_s, u"XDG_SESSION_TYPE=x11"_s } << false << ScaleSystem::X11;
-    QTest::newRow("a Wayland compositor: it decides")
-        << QStringList { u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s } << false
-        << ScaleSystem::None;
+    QTest::newRow("a Wayland compositor: it decides") << QStringList { u"DISPLAY=:0"_s,
+        u"WAYLAND_DISPLAY=wayland-0"_s } << false << ScaleSystem::None;
     QTest::newRow("a Wayland session")
         << QStringList { u"DISPLAY=:0"_s, u"XDG_SESSION_TYPE=wayland"_s } << false
         << ScaleSystem::None;
     QTest::newRow("X11 asked for on Wayland, through XWayland")
-        << QStringList { u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s,
-               u"QT_QPA_PLATFORM=xcb"_s }
+        << QStringList { u"DISPLAY=:0"_s, u"WAYLAND_DISPLAY=wayland-0"_s, u"QT_QPA_PLATFORM=xcb"_s }
         << false << ScaleSystem::X11;
     QTest::newRow("Wayland asked for first")
         << QStringList { u"DISPLAY=:0"_s, u"QT_QPA_PLATFORM=wayland;xcb"_s } << false
@@ -148,16 +147,13 @@ void TestScreenFit::whoChooses_data()
         << QStringList { u"DISPLAY=:0"_s, u"QT_QPA_PLATFORM=offscreen"_s } << false
         << ScaleSystem::None;
     QTest::newRow("a person's own QT_SCALE_FACTOR")
-        << QStringList { u"DISPLAY=:0"_s, u"QT_SCALE_FACTOR=1.5"_s } << false
-        << ScaleSystem::None;
+        << QStringList { u"DISPLAY=:0"_s, u"QT_SCALE_FACTOR=1.5"_s } << false << ScaleSystem::None;
     QTest::newRow("a person's own QT_SCALE_FACTOR, empty")
         << QStringList { u"DISPLAY=:0"_s, u"QT_SCALE_FACTOR="_s } << false << ScaleSystem::None;
-    QTest::newRow("a person's own QT_SCREEN_SCALE_FACTORS")
-        << QStringList { u"DISPLAY=:0"_s, u"QT_SCREEN_SCALE_FACTORS=1;2"_s } << false
-        << ScaleSystem::None;
-    QTest::newRow("a person's own QT_ENABLE_HIGHDPI_SCALING")
-        << QStringList { u"DISPLAY=:0"_s, u"QT_ENABLE_HIGHDPI_SCALING=0"_s } << false
-        << ScaleSystem::None;
+    QTest::newRow("a person's own QT_SCREEN_SCALE_FACTORS") << QStringList { u"DISPLAY=:0"_s,
+        u"QT_SCREEN_SCALE_FACTORS=1;2"_s } << false << ScaleSystem::None;
+    QTest::newRow("a person's own QT_ENABLE_HIGHDPI_SCALING") << QStringList { u"DISPLAY=:0"_s,
+        u"QT_ENABLE_HIGHDPI_SCALING=0"_s } << false << ScaleSystem::None;
     QTest::newRow("a person's own QT_FONT_DPI")
         << QStringList { u"DISPLAY=:0"_s, u"QT_FONT_DPI=120"_s } << false << ScaleSystem::None;
     QTest::newRow("Windows") << QStringList() << true << ScaleSystem::Windows;
@@ -165,8 +161,7 @@ void TestScreenFit::whoChooses_data()
         << QStringList { u"QT_QPA_PLATFORM=windows:fontengine=freetype"_s } << true
         << ScaleSystem::Windows;
     QTest::newRow("Windows with a density awareness of the person's")
-        << QStringList { u"QT_QPA_PLATFORM=windows:dpiawareness=0"_s } << true
-        << ScaleSystem::None;
+        << QStringList { u"QT_QPA_PLATFORM=windows:dpiawareness=0"_s } << true << ScaleSystem::None;
     QTest::newRow("Windows, the offscreen platform")
         << QStringList { u"QT_QPA_PLATFORM=offscreen"_s } << true << ScaleSystem::None;
     QTest::newRow("Windows, a person's own QT_SCALE_FACTOR")
@@ -194,13 +189,13 @@ void TestScreenFit::densityOfTheResources_data()
 {
     QTest::addColumn<QByteArray>("resources");
     QTest::addColumn<int>("dpi"); // 0 for none
-    QTest::newRow("among others")
-        << QByteArray("Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n") << 144;
+    QTest::newRow("among others") << QByteArray(
+        "Xcursor.size:\t24\nXft.dpi:\t144\nXft.hinting:\t1\n")
+                                  << 144;
     QTest::newRow("alone, without a line end") << QByteArray("Xft.dpi:\t120") << 120;
     QTest::newRow("with a fraction, rounded") << QByteArray("Xft.dpi:\t143.6\n") << 144;
     QTest::newRow("the last of two") << QByteArray("Xft.dpi:\t96\nXft.dpi:\t192\n") << 192;
-    QTest::newRow("not separated by a tab, as Qt reads it")
-        << QByteArray("Xft.dpi: 144\n") << 0;
+    QTest::newRow("not separated by a tab, as Qt reads it") << QByteArray("Xft.dpi: 144\n") << 0;
     QTest::newRow("not a number") << QByteArray("Xft.dpi:\tlarge\n") << 0;
     QTest::newRow("none") << QByteArray("Xcursor.size:\t24\n") << 0;
 }
@@ -275,13 +270,11 @@ void TestScreenFit::densityOfTheSettingsManager_data()
     QTest::newRow("cut short inside the density") << whole.first(whole.size() - 2) << -1;
     QTest::newRow("cut short inside a name") << whole.first(20) << -1;
     QTest::newRow("a string longer than the settings")
-        << xsettings({ { "Net/ThemeName", 1, number<quint32>(0xfffffff0, false) } }, false)
-        << -1;
-    QTest::newRow("a setting of an unknown kind")
-        << xsettings({ { "Net/Odd", 9, QByteArray(4, '\0') },
-                         { "Xft/DPI", 0, number<qint32>(144 * 1024, false) } },
-               false)
-        << -1;
+        << xsettings({ { "Net/ThemeName", 1, number<quint32>(0xfffffff0, false) } }, false) << -1;
+    QTest::newRow("a setting of an unknown kind") << xsettings(
+        { { "Net/Odd", 9, QByteArray(4, '\0') },
+            { "Xft/DPI", 0, number<qint32>(144 * 1024, false) } },
+        false) << -1;
     QTest::newRow("empty") << QByteArray() << -1;
 }
 
