@@ -17,24 +17,34 @@ namespace {
 constexpr DWORD WindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
 // Until Qt makes the process aware of each monitor's density, Windows answers in pixels scaled
-// to 96 dpi; the thread is made aware for the questions and handed back as it was.
+// to 96 dpi: the thread is made aware for the questions, as Qt makes the process (the second
+// kind where a system knows no other, as Wine 8), and handed back to the process's own.
 class MonitorAware
 {
     Q_DISABLE_COPY_MOVE(MonitorAware)
 
 public:
     MonitorAware()
-        : m_previous(SetThreadDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2))
-    { }
+    {
+        for (const DPI_AWARENESS_CONTEXT aware : { DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2,
+                 DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE }) {
+            if ((m_previous = SetThreadDpiAwarenessContext(aware)))
+                break;
+        }
+    }
     ~MonitorAware()
     {
         if (m_previous)
             SetThreadDpiAwarenessContext(m_previous);
     }
-    explicit operator bool() const { return m_previous != nullptr; }
+    explicit operator bool() const
+    {
+        return GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext())
+            == DPI_AWARENESS_PER_MONITOR_AWARE;
+    }
 
 private:
-    DPI_AWARENESS_CONTEXT m_previous;
+    DPI_AWARENESS_CONTEXT m_previous = nullptr;
 };
 
 } // namespace
