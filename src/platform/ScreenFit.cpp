@@ -22,9 +22,6 @@ constexpr char ScaleVariable[] = "QT_SCALE_FACTOR";
 // pixel off either way: a window made smaller keeps a pixel clear of each edge of the work area.
 constexpr int PlacingSlack = 2;
 
-// Under half the size it was made for, the window's text could not be read: it is left as made.
-constexpr qreal LeastScale = 0.5;
-
 // Qt's own settings of the screens' scale and density: where the person set any of them, the
 // person decides.
 constexpr const char *PersonsSettings[]
@@ -73,10 +70,13 @@ std::optional<qreal> fittingFactor(QSize client, const ScreenFacts &screen)
     const QSize target = room - QSize(PlacingSlack, PlacingSlack);
     const qreal largest = std::min(
         qreal(target.width()) / client.width(), qreal(target.height()) / client.height());
-    if (largest < LeastScale)
+    // Qt 6.4 draws a window wrongly at a ratio under 1, its parts cut off: never smaller than
+    // the layout was made for.
+    const qreal scale = std::max(largest, qreal(1));
+    if (scale >= own)
         return std::nullopt;
     // In millionths, rounded down: Qt's product of the two scales never comes out larger.
-    return std::floor(largest / own * 1e6) / 1e6;
+    return std::floor(scale / own * 1e6) / 1e6;
 }
 
 ScaleSystem scaleSystem(const EnvironmentLookup &variable, bool windows)

@@ -26,8 +26,9 @@ qreal screenScale(int dpi);
 
 /// Where a window whose client area is \a client at 96 dpi, drawn at the screen's own scale and
 /// framed, does not fit the work area: the factor for QT_SCALE_FACTOR, which Qt multiplies with
-/// the screen's own scale, that draws it at the largest scale at which it fits. None where it
-/// fits, and where it would have to be drawn under half its size.
+/// the screen's own scale, that draws it at the largest scale at which it fits, but never below
+/// the scale of 96 dpi, under which Qt cannot draw it. None where it fits, and where not even
+/// that scale is smaller than the screen's own.
 std::optional<qreal> fittingFactor(QSize client, const ScreenFacts &screen);
 
 /// The system whose screen decides the window's scale before Qt starts.

@@ -70,29 +70,28 @@ void TestScreenFit::fittingScale_data()
         << QRect(0, 0, 1920, 1032) << 96 << Windows100 << 0.0;
     QTest::newRow("1366x768 at 96 dpi, 40 px taskbar: fits to the pixel")
         << QRect(0, 0, 1366, 728) << 96 << QMargins(3, 27, 3, 3) << 0.0;
-    QTest::newRow("1366x768 at 96 dpi, 40 px taskbar, a deeper frame")
-        << QRect(0, 0, 1366, 728) << 96 << QMargins(8, 31, 8, 8) << (728.0 - 39 - 2) / 698;
-    QTest::newRow("1280x720 at 96 dpi, 40 px taskbar: smaller than made")
-        << QRect(0, 0, 1280, 680) << 96 << Windows100 << (680.0 - 29 - 2) / 698;
-    QTest::newRow("a portrait screen: the width decides")
-        << QRect(0, 0, 960, 1240) << 96 << Windows100 << (960.0 - 6 - 2) / 981;
+    QTest::newRow("a portrait screen at 144 dpi: the width decides")
+        << QRect(0, 0, 1440, 2520) << 144 << Windows150 << (1440.0 - 10 - 2) / 981;
+    // Qt cannot draw the window smaller than it was made: at 96 dpi it stays as it is, and at a
+    // higher density it goes no smaller than that.
+    QTest::newRow("1366x768 at 96 dpi, 40 px taskbar, a deeper frame: as made")
+        << QRect(0, 0, 1366, 728) << 96 << QMargins(8, 31, 8, 8) << 0.0;
+    QTest::newRow("1280x720 at 96 dpi, 40 px taskbar: as made")
+        << QRect(0, 0, 1280, 680) << 96 << Windows100 << 0.0;
+    QTest::newRow("1366x768 at 144 dpi, 40 px taskbar: as small as it is made")
+        << QRect(0, 0, 1366, 728) << 144 << Windows150 << 1.0;
     QTest::newRow("3840x2160 at 192 dpi, 96 px taskbar: fits")
         << QRect(0, 0, 3840, 2064) << 192 << QMargins(6, 50, 6, 6) << 0.0;
     // Qt never draws below the scale of 96 dpi by itself: the window fits as made.
     QTest::newRow("a density under 96 dpi") << QRect(0, 0, 1280, 1024) << 72 << Openbox << 0.0;
     QTest::newRow("a density under 96 dpi, too small a screen")
-        << QRect(0, 0, 800, 600) << 72 << Windows100 << (800.0 - 6 - 2) / 981;
+        << QRect(0, 0, 800, 600) << 72 << Windows100 << 0.0;
     QTest::newRow("a second monitor right of the first")
         << QRect(1920, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
     // What cannot hold a window at all leaves it as it is.
     QTest::newRow("no work area") << QRect() << 144 << Windows150 << 0.0;
     QTest::newRow("a frame larger than the work area")
-        << QRect(0, 0, 800, 20) << 96 << Windows100 << 0.0;
-    // Under half its size the window's text could not be read: it is left as made.
-    QTest::newRow("a work area that holds it only under half its size")
-        << QRect(0, 0, 800, 340) << 96 << Windows100 << 0.0;
-    QTest::newRow("a work area that holds it at half its size")
-        << QRect(0, 0, 800, 380) << 96 << Windows100 << 0.5;
+        << QRect(0, 0, 800, 20) << 144 << Windows100 << 0.0;
     QTest::newRow("no density") << QRect(0, 0, 1280, 680) << 0 << Windows100 << 0.0;
 }
 
@@ -112,6 +111,8 @@ void TestScreenFit::fittingScale()
     const qreal drawnAt = *factor * Platform::screenScale(dpi);
     QVERIFY2(std::abs(drawnAt - scale) < 1e-5,
         qPrintable(u"drawn at %1, not %2"_s.arg(drawnAt, 0, 'f', 6).arg(scale, 0, 'f', 6)));
+    if (scale == 1)
+        return; // as small as it goes, fitting or not
     const QRect window = QRect(workArea.topLeft(), Client * drawnAt).marginsAdded(frame);
     QVERIFY2(window.width() <= workArea.width() && window.height() <= workArea.height(),
         qPrintable(u"%1x%2 in %3x%4"_s.arg(window.width())
