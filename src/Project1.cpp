@@ -24,6 +24,6 @@ int main(int argc, char *argv[])
     Startup::prepareApplication();
     if (ending.requested())
         return 0;
-    TForm1 form(FormEnvironment { .frame = fit.frame() });
+    TForm1 form(FormEnvironment { .screen = fit.screen() });
     return Startup::runWindow(form);
 }

@@ -14,6 +14,7 @@
 #include "Startup.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextCursor>
@@ -54,7 +55,7 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_clock(environment.clock ? *environment.clock : Platform::SystemClock::instance())
     , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory))
-    , m_expectedFrame(environment.frame)
+    , m_screenFacts(environment.screen)
 {
     setupUi(this);
     setCentralWidget(ClientArea);
@@ -238,17 +239,27 @@ void TForm1::showEvent(QShowEvent *event)
         m_placed = true;
         if (const QScreen *desktop = screen()) {
             QRect frame = frameGeometry();
-            // Until the window manager has framed it, Qt knows no frame and places the client
-            // area where it is told: the frame the system said it gives is put round it.
+            QRect workArea = desktop->availableGeometry();
             QPoint client;
-            if (frame == geometry() && m_expectedFrame) {
+            // What the system said of the screen, where it is the one the window opened on.
+            if (m_screenFacts && desktop == QGuiApplication::primaryScreen()) {
                 const qreal ratio = devicePixelRatioF();
-                const QMargins &pixels = *m_expectedFrame;
-                client = QPoint(qCeil(pixels.left() / ratio), qCeil(pixels.top() / ratio));
-                frame.adjust(-client.x(), -client.y(), qCeil(pixels.right() / ratio),
-                    qCeil(pixels.bottom() / ratio));
+                // Qt places a screen's pixels from its top left corner on, at the window's scale.
+                const QPoint origin = desktop->geometry().topLeft();
+                const QRect &pixels = m_screenFacts->workArea;
+                workArea
+                    = QRect(origin + (pixels.topLeft() - origin) / ratio, pixels.size() / ratio);
+                // Until the window manager has framed the window, Qt knows no frame and places
+                // the client area where it is told: the frame the system said it gives goes
+                // round it.
+                if (frame == geometry()) {
+                    const QMargins &margins = m_screenFacts->frame;
+                    client = QPoint(qCeil(margins.left() / ratio), qCeil(margins.top() / ratio));
+                    frame.adjust(-client.x(), -client.y(), qCeil(margins.right() / ratio),
+                        qCeil(margins.bottom() / ratio));
+                }
             }
-            frame.moveCenter(desktop->availableGeometry().center());
+            frame.moveCenter(workArea.center());
             move(frame.topLeft() + client);
         }
     }

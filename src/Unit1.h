@@ -1,10 +1,10 @@
 #pragma once
 
 #include "Files.h"
+#include "ScreenFit.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
-#include <QMargins>
 #include <QSize>
 #include <QString>
 
@@ -30,9 +30,11 @@ struct FormEnvironment
     /// The folder that holds the reader's chart file: the program's own folder, unless set. No
     /// folder: no file, the charts are shown from memory.
     std::optional<QString> programDirectory = Platform::programDirectory();
-    /// The frame the system said it gives the window, in the screen's pixels: where the window
-    /// manager frames the window only once it is shown (X11), it is centred with this frame.
-    std::optional<QMargins> frame = std::nullopt;
+    /// What the system said, before Qt started, of the screen the window opens on: on X11 the
+    /// window is centred in that work area with that frame, which Qt does not know yet (the window
+    /// manager frames a window once it is shown; with more than one monitor Qt takes the whole
+    /// monitor for the work area).
+    std::optional<Platform::ScreenFacts> screen = std::nullopt;
 };
 
 /// The program's one window. The controls of its stored layout (Unit1.ui) are public members,
@@ -100,7 +102,7 @@ private:
 
     const Platform::Clock &m_clock;
     std::unique_ptr<Content::PeriodReader> m_reader;
-    std::optional<QMargins> m_expectedFrame;
+    std::optional<Platform::ScreenFacts> m_screenFacts;
     bool m_placed = false;
     bool m_closed = false;
     // The row whose article the reader panel shows; -1 while it shows the introduction.

@@ -109,7 +109,7 @@ ScreenFit::ScreenFit(QSize client)
     const std::optional<ScreenFacts> screen = ScreenFitSystem::readScreen();
     if (!screen)
         return;
-    m_frame = screen->frame;
+    m_screen = screen;
     m_factor = fittingFactor(client, *screen);
     qCInfo(lcScreenFit) << "work area" << screen->workArea << "at" << screen->dpi << "dpi, frame"
                         << screen->frame << "- scale factor" << m_factor.value_or(1);

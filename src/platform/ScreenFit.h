@@ -64,12 +64,12 @@ public:
 
     /// The factor set, if any.
     std::optional<qreal> factor() const { return m_factor; }
-    /// The frame the system said it gives the window, where it was asked.
-    std::optional<QMargins> frame() const { return m_frame; }
+    /// What the system said of the screen, where it was asked.
+    std::optional<ScreenFacts> screen() const { return m_screen; }
 
 private:
     std::optional<qreal> m_factor;
-    std::optional<QMargins> m_frame;
+    std::optional<ScreenFacts> m_screen;
     bool m_inEnvironment = false;
 };
 
