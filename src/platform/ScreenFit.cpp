@@ -18,9 +18,10 @@ Q_LOGGING_CATEGORY(lcScreenFit, "tessamid.screenfit", QtWarningMsg)
 
 constexpr char ScaleVariable[] = "QT_SCALE_FACTOR";
 
-// Qt places a window in whole pixels of its own scale, which at a fractional factor land up to a
-// pixel off either way: a window made smaller keeps a pixel clear of each edge of the work area.
-constexpr int PlacingSlack = 2;
+// Qt places a window in whole pixels of its own scale, which at a fractional factor land a pixel
+// off, and a window manager may move a framed window by a pixel or two more (seen under Wine):
+// a window made smaller keeps four pixels clear of each edge of the work area.
+constexpr int PlacingSlack = 8;
 
 // Qt's own settings of the screens' scale and density: where the person set any of them, the
 // person decides.

@@ -407,9 +407,9 @@ void TestHiDpi::pageAtTwiceTheDensity()
 void TestHiDpi::windowAtScale_data()
 {
     QTest::addColumn<QString>("factor");
-    // The desktops' scales, and one the program draws at to fit a screen: 1.410783 on a
-    // 1920x1080 screen at 150 % with a 72 px dock.
-    for (const char *factor : { "1", "1.25", "1.410783", "1.5", "1.75", "2" })
+    // The desktops' scales, and those the program draws at to fit a 1920x1080 screen at 150 %
+    // with a 72 px taskbar: 1.383954 in Windows' frame under Wine, 1.402579 in openbox's.
+    for (const char *factor : { "1", "1.25", "1.383954", "1.402579", "1.5", "1.75", "2" })
         QTest::addRow("%s", factor) << QString::fromLatin1(factor);
 }
 

@@ -233,10 +233,10 @@ void TestWindowFit::windowOnTheScreen()
         // Where it fits, nothing changes.
         QCOMPARE(place.client.size(), atScreenScale);
     } else {
-        // The largest that fits: the side that decides fills the work area, but for the pixel
-        // or two it takes to place the window in whole pixels of its own.
+        // The largest that fits: the side that decides fills the work area, but for the few
+        // pixels kept clear of each edge for placing it.
         QVERIFY2(
-            place.frame.width() >= work.width() - 3 || place.frame.height() >= work.height() - 3,
+            place.frame.width() >= work.width() - 9 || place.frame.height() >= work.height() - 9,
             qPrintable(u"smaller than it need be: "_s + report));
     }
     // Centred, within the pixel or two of rounding; under Wine, whose window manager may shift it

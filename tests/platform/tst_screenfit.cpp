@@ -57,13 +57,13 @@ void TestScreenFit::fittingScale_data()
 
     // A 14-inch laptop at 150 %: 1047 px of client area and a caption under a 1008 px work area.
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar below")
-        << QRect(0, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
+        << QRect(0, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 8) / 698;
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar on top")
-        << QRect(0, 72, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
+        << QRect(0, 72, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 8) / 698;
     QTest::newRow("1920x1080 at 144 dpi, 72 px taskbar at the left")
-        << QRect(72, 0, 1848, 1080) << 144 << Windows150 << (1080.0 - 43 - 2) / 698;
+        << QRect(72, 0, 1848, 1080) << 144 << Windows150 << (1080.0 - 43 - 8) / 698;
     QTest::newRow("1920x1080 at 144 dpi under openbox, 72 px dock below")
-        << QRect(0, 0, 1920, 1008) << 144 << Openbox << (1008.0 - 24 - 2) / 698;
+        << QRect(0, 0, 1920, 1008) << 144 << Openbox << (1008.0 - 24 - 8) / 698;
     QTest::newRow("1920x1080 at 120 dpi, 60 px taskbar: fits")
         << QRect(0, 0, 1920, 1020) << 120 << Windows150 << 0.0;
     QTest::newRow("1920x1080 at 96 dpi, 48 px taskbar: fits")
@@ -71,7 +71,7 @@ void TestScreenFit::fittingScale_data()
     QTest::newRow("1366x768 at 96 dpi, 40 px taskbar: fits to the pixel")
         << QRect(0, 0, 1366, 728) << 96 << QMargins(3, 27, 3, 3) << 0.0;
     QTest::newRow("a portrait screen at 144 dpi: the width decides")
-        << QRect(0, 0, 1440, 2520) << 144 << Windows150 << (1440.0 - 10 - 2) / 981;
+        << QRect(0, 0, 1440, 2520) << 144 << Windows150 << (1440.0 - 10 - 8) / 981;
     // Qt cannot draw the window smaller than it was made: at 96 dpi it stays as it is, and at a
     // higher density it goes no smaller than that.
     QTest::newRow("1366x768 at 96 dpi, 40 px taskbar, a deeper frame: as made")
@@ -87,7 +87,7 @@ void TestScreenFit::fittingScale_data()
     QTest::newRow("a density under 96 dpi, too small a screen")
         << QRect(0, 0, 800, 600) << 72 << Windows100 << 0.0;
     QTest::newRow("a second monitor right of the first")
-        << QRect(1920, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 2) / 698;
+        << QRect(1920, 0, 1920, 1008) << 144 << Windows150 << (1008.0 - 43 - 8) / 698;
     // What cannot hold a window at all leaves it as it is.
     QTest::newRow("no work area") << QRect() << 144 << Windows150 << 0.0;
     QTest::newRow("a frame larger than the work area")
@@ -119,9 +119,9 @@ void TestScreenFit::fittingScale()
                        .arg(window.height())
                        .arg(workArea.width())
                        .arg(workArea.height())));
-    // The largest that fits: the side that decides fills the work area but for a pixel at each
-    // edge, room for placing it in Qt's whole pixels.
-    QVERIFY(window.width() == workArea.width() - 2 || window.height() == workArea.height() - 2);
+    // The largest that fits: the side that decides fills the work area but for four pixels at
+    // each edge, room for placing it.
+    QVERIFY(window.width() == workArea.width() - 8 || window.height() == workArea.height() - 8);
 }
 
 void TestScreenFit::whoChooses_data()
