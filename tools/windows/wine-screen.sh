@@ -5,8 +5,7 @@
 # Under Wine a screen's density is the prefix's (Windows' LogPixels): the run's TESSAMID_X11_DPI.
 # Usage: wine-screen.sh COMMAND..., the build's emulator and the program: wine-run.sh KIT PROGRAM
 set -euo pipefail
-here=$(dirname "$(readlink -f "$0")")
-source "$here/lib.sh"
+source "$(dirname "$(readlink -f "$0")")/lib.sh"
 prefix=${TESSAMID_WINE_PREFIX:?the Wine prefix of the screens, which the test sets}
 log=$prefix.log
 mkdir -p "$(dirname "$prefix")"
