@@ -6,6 +6,7 @@
 
 #include "Clock.h"
 #include "MessageBox.h"
+#include "ScreenFit.h"
 #include "Startup.h"
 #include "Unit1.h"
 
@@ -82,5 +83,7 @@ private:
 
 int main(int argc, char *argv[])
 {
+    // As the program starts: its scale is chosen before the application object is made.
+    Platform::ScreenFit fit(TForm1::ClientSize);
     return Bench::Main(argc, argv, [] { return std::unique_ptr<Bench::Side>(new OurSide); });
 }

@@ -14,12 +14,14 @@
 #include "Startup.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QTabBar>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
 #include <QUrl>
+#include <QtMath>
 
 #include <iterator>
 #include <utility>
@@ -53,6 +55,7 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     : QMainWindow(parent)
     , m_clock(environment.clock ? *environment.clock : Platform::SystemClock::instance())
     , m_reader(std::make_unique<Content::PeriodReader>(environment.programDirectory))
+    , m_screenFacts(environment.screen)
 {
     setupUi(this);
     setCentralWidget(ClientArea);
@@ -66,7 +69,8 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     // The layout is laid out in pixels and does not reflow: the window keeps its size and can
     // be minimised but not maximised. Set before the fonts: under a style sheet, changing the
     // window flags polishes the controls again and drops the fonts set on them.
-    setFixedSize(size());
+    Q_ASSERT(size() == ClientSize);
+    setFixedSize(ClientSize);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
         | Qt::MSWindowsFixedSizeDialogHint);
@@ -235,8 +239,28 @@ void TForm1::showEvent(QShowEvent *event)
         m_placed = true;
         if (const QScreen *desktop = screen()) {
             QRect frame = frameGeometry();
-            frame.moveCenter(desktop->availableGeometry().center());
-            move(frame.topLeft());
+            QRect workArea = desktop->availableGeometry();
+            QPoint client;
+            // What the system said of the screen, where it is the one the window opened on.
+            if (m_screenFacts && desktop == QGuiApplication::primaryScreen()) {
+                const qreal ratio = devicePixelRatioF();
+                // Qt places a screen's pixels from its top left corner on, at the window's scale.
+                const QPoint origin = desktop->geometry().topLeft();
+                const QRect &pixels = m_screenFacts->workArea;
+                workArea
+                    = QRect(origin + (pixels.topLeft() - origin) / ratio, pixels.size() / ratio);
+                // Until the window manager has framed the window, Qt knows no frame and places
+                // the client area where it is told: the frame the system said it gives goes
+                // round it.
+                if (frame == geometry()) {
+                    const QMargins &margins = m_screenFacts->frame;
+                    client = QPoint(qCeil(margins.left() / ratio), qCeil(margins.top() / ratio));
+                    frame.adjust(-client.x(), -client.y(), qCeil(margins.right() / ratio),
+                        qCeil(margins.bottom() / ratio));
+                }
+            }
+            frame.moveCenter(workArea.center());
+            move(frame.topLeft() + client);
         }
     }
     QMainWindow::showEvent(event);

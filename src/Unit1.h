@@ -1,9 +1,11 @@
 #pragma once
 
 #include "Files.h"
+#include "ScreenFit.h"
 #include "ui_Unit1.h"
 
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 
 #include <memory>
@@ -28,6 +30,11 @@ struct FormEnvironment
     /// The folder that holds the reader's chart file: the program's own folder, unless set. No
     /// folder: no file, the charts are shown from memory.
     std::optional<QString> programDirectory = Platform::programDirectory();
+    /// What the system said, before Qt started, of the screen the window opens on: on X11 the
+    /// window is centred in that work area with that frame, which Qt does not know yet (the window
+    /// manager frames a window once it is shown; with more than one monitor Qt takes the whole
+    /// monitor for the work area).
+    std::optional<Platform::ScreenFacts> screen = std::nullopt;
 };
 
 /// The program's one window. The controls of its stored layout (Unit1.ui) are public members,
@@ -57,6 +64,9 @@ class TForm1 : public QMainWindow, public Ui::TForm1
     Q_DISABLE_COPY_MOVE(TForm1)
 
 public:
+    /// The client area of the stored layout, in pixels at 96 dpi; known before any window is.
+    static constexpr QSize ClientSize { 981, 698 };
+
     explicit TForm1(QWidget *parent = nullptr);
     explicit TForm1(const FormEnvironment &environment, QWidget *parent = nullptr);
     ~TForm1() override;
@@ -92,6 +102,7 @@ private:
 
     const Platform::Clock &m_clock;
     std::unique_ptr<Content::PeriodReader> m_reader;
+    std::optional<Platform::ScreenFacts> m_screenFacts;
     bool m_placed = false;
     bool m_closed = false;
     // The row whose article the reader panel shows; -1 while it shows the introduction.

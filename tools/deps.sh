@@ -5,6 +5,8 @@
 RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev
+    # The X server's screen, read before Qt starts to fit the window to it (src/platform).
+    libxcb1-dev libxcb-randr0-dev
     # Qt's platform plugin for Wayland desktops; X11 comes with qt6-base.
     qt6-wayland
     # Qt's own texts in Simplified Chinese, carried in the program.
@@ -24,6 +26,9 @@ TEST_PACKAGES=(
     # The window suites on the real X11 platform: a server, a window manager and xprop to see
     # that the manager runs; and on Wayland, under a compositor.
     xvfb openbox x11-utils weston
+    # The window on screens like people's: a dock that reserves a taskbar's room (Debian's
+    # Python with its X library), and real clicks through the X server's test extension.
+    python3-xlib libxcb-xtest0-dev
     # Each of those runs gets a session bus of its own, on which the accessibility bus is
     # activated as on a desktop.
     dbus at-spi2-core
@@ -41,6 +46,8 @@ WINDOWS_PACKAGES=(
     # The suites and the program under 64-bit Wine, on an X server of their own with a window
     # manager; wmctrl finds and closes the program's window, ImageMagick photographs it.
     wine64 xvfb openbox x11-utils wmctrl imagemagick
+    # The dock of the screens the window is tried on (tests/util/x11-dock.py).
+    python3-xlib
     fonts-noto-cjk
     # What a Windows user downloads: the installer made with NSIS, the portable folder zipped;
     # their check unzips it and reads the Start-menu shortcut with Python.

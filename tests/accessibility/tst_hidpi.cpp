@@ -1,6 +1,7 @@
 // The window on dense screens: the snapshot tool's pages at QT_SCALE_FACTOR=2, drawn at that
 // density, and at each scale from 100 % to 200 % the window in a process of its own, every text
-// whole inside its control and every picture drawn from its source for its size on the screen.
+// whole inside its control and every picture drawn from its source for its size on the screen;
+// also at the odd scales the program fits a window to a small screen at.
 
 #include "Clock.h"
 #include "ContentStore.h"
@@ -179,11 +180,12 @@ void WindowAtOneScale::initTestCase()
     m_form->Timer1Timer();
     m_form->ListBox1->setCurrentRow(6);
 
-    // The scale this process was started at is the one the window is drawn at.
+    // The scale this process was started at is the one the window is drawn at, to the 65536th
+    // a widget is handed its ratio in.
     m_ratio = m_form->devicePixelRatioF();
     const double expected = qEnvironmentVariable(RatioVariable).toDouble();
-    QVERIFY2(qFuzzyCompare(m_ratio, expected),
-        qPrintable(u"drawn at %1, not %2"_s.arg(m_ratio).arg(expected)));
+    QVERIFY2(std::abs(m_ratio - expected) <= 1.0 / 65536,
+        qPrintable(u"drawn at %1, not %2"_s.arg(m_ratio, 0, 'f', 6).arg(expected, 0, 'f', 6)));
 }
 
 void WindowAtOneScale::showPageOf(const QWidget *control)
@@ -405,7 +407,9 @@ void TestHiDpi::pageAtTwiceTheDensity()
 void TestHiDpi::windowAtScale_data()
 {
     QTest::addColumn<QString>("factor");
-    for (const char *factor : { "1", "1.25", "1.5", "1.75", "2" })
+    // The desktops' scales, and those the program draws at to fit a 1920x1080 screen at 150 %
+    // with a 72 px taskbar: 1.383954 in Windows' frame under Wine, 1.402579 in openbox's.
+    for (const char *factor : { "1", "1.25", "1.383954", "1.402579", "1.5", "1.75", "2" })
         QTest::addRow("%s", factor) << QString::fromLatin1(factor);
 }
 

@@ -62,30 +62,6 @@ void pressAltF4()
     SendInput(4, keys, sizeof(INPUT));
 }
 
-// The shown top-level window of process \a pid whose caption is \a caption; null while there is
-// none.
-HWND windowOfProcess(qint64 pid, const QString &caption)
-{
-    struct Search
-    {
-        DWORD pid;
-        QString caption;
-        HWND found = nullptr;
-    } search { DWORD(pid), caption };
-    EnumWindows(
-        [](HWND window, LPARAM parameter) -> BOOL {
-            auto *const search = reinterpret_cast<Search *>(parameter);
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner != search->pid || !IsWindowVisible(window)
-                || NativeWindow::caption(window) != search->caption)
-                return TRUE;
-            search->found = window;
-            return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    return search.found;
-}
 #else
 // Whether process \a pid has its own handler for \a signal, as /proc shows it.
 bool catches(qint64 pid, int signal)
@@ -282,7 +258,8 @@ void TestEndings::sessionEndEndsTheProgram()
     QVERIFY(process.waitForStarted());
     HWND window = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
-        (window = windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s)), 30000);
+        (window = NativeWindow::windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s)),
+        30000);
 
     // The program's window as the system holds it: a single fixed border and no maximise box,
     // its client area, in the middle of the desktop.
@@ -447,9 +424,10 @@ void TestEndings::endDuringTheStartUpBox()
 #ifdef Q_OS_WIN
     // The box, under the program's title, waits for an answer.
     HWND box = nullptr;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (box = windowOfProcess(process.processId(), Startup::ApplicationTitle.toString())), 30000);
-    QVERIFY(!windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s));
+    QTRY_VERIFY_WITH_TIMEOUT((box = NativeWindow::windowOfProcess(
+                                  process.processId(), Startup::ApplicationTitle.toString())),
+        30000);
+    QVERIFY(!NativeWindow::windowOfProcess(process.processId(), u"Tessamid1.0.20140125"_s));
     endSession(box);
 #else
     // The box waits for an answer: the program has started and is idle.

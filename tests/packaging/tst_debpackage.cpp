@@ -187,6 +187,8 @@ void TestDebPackage::dependsOn_data()
     QTest::newRow("Qt core") << u"libqt6core6"_s;
     QTest::newRow("Qt gui") << u"libqt6gui6"_s;
     QTest::newRow("Qt widgets") << u"libqt6widgets6"_s;
+    QTest::newRow("X11 client library") << u"libxcb1"_s;
+    QTest::newRow("X11 monitors") << u"libxcb-randr0"_s;
     QTest::newRow("C++ library") << u"libstdc++6"_s;
     QTest::newRow("C library") << u"libc6"_s;
 }

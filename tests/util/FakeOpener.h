@@ -1,8 +1,9 @@
 #pragma once
 
 // A stand-in for what takes the window's links: on Linux an xdg-open first on PATH that writes each
-// link down and then does what the test says; on Windows the shell's registered http command,
-// naming the suites' FakeBrowser_win.cpp or a program that is not there, put back at the end.
+// link and the environment it was started in down and then does what the test says; on Windows
+// the shell's registered http command, naming the suites' FakeBrowser_win.cpp or a program that
+// is not there, put back at the end.
 
 #include <QByteArray>
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <QFileInfo>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -68,6 +70,7 @@ public:
         m_valid = m_folder.isValid() && script.open(QIODevice::WriteOnly)
             && script.write("#!/bin/sh\n"
                             "here=$(dirname \"$0\")\n"
+                            "env >\"$here/environment\"\n"
                             "printf '%s\\n' \"$1\" >>\"$here/links\"\n"
                             ". \"$here/behaviour\"\n")
                 > 0
@@ -117,6 +120,15 @@ public:
             }
         }
         return links;
+    }
+
+    /// The environment the last link was handed over in, "NAME=VALUE" each.
+    QStringList environment() const
+    {
+        QFile file(m_folder.filePath(QStringLiteral("environment")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
     }
 
     void forgetLinks()

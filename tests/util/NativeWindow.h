@@ -73,6 +73,41 @@ inline bool isCentred(HWND window)
     return !outer.isEmpty() && !area.isEmpty() && qAbs(off.x()) <= 8 && qAbs(off.y()) <= 8;
 }
 
+/// The shown top-level window of process \a pid whose caption is \a caption; null while there is
+/// none.
+inline HWND windowOfProcess(qint64 pid, const QString &caption)
+{
+    struct Search
+    {
+        DWORD pid;
+        QString caption;
+        HWND found = nullptr;
+    } search { DWORD(pid), caption };
+    EnumWindows(
+        [](HWND window, LPARAM parameter) -> BOOL {
+            auto *const search = reinterpret_cast<Search *>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(window, &owner);
+            if (owner != search->pid || !IsWindowVisible(window)
+                || NativeWindow::caption(window) != search->caption)
+                return TRUE;
+            search->found = window;
+            return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+/// The client area in screen pixels.
+inline QRect client(HWND window)
+{
+    RECT rect {};
+    POINT origin {};
+    if (!GetClientRect(window, &rect) || !ClientToScreen(window, &origin))
+        return {};
+    return QRect(origin.x, origin.y, rect.right - rect.left, rect.bottom - rect.top);
+}
+
 /// For failure messages: where the window stands on which desktop.
 inline QString placeText(HWND window)
 {

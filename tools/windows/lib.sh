@@ -76,6 +76,34 @@ mingwRuntimeDirs()
     done | awk '!seen[$0]++'
 }
 
+# useWinePrefix PREFIX: Wine's environment for the Wine prefix PREFIX, which is made when it is
+# not there yet, with what Wine says in $log; then a server that stays up between the programs
+# (stopWine ends it) and Wine's own services, started here so that they do not hold the output
+# of the first program open. Neither holds the run's lock.
+useWinePrefix()
+{
+    export WINEPREFIX=$1
+    export WINEDEBUG=-all
+    # Wine writes Windows file names in the encoding of the Unix locale; the runner's clean
+    # environment has none, and in plain ASCII no folder named in Chinese could be made.
+    export LANG=C.UTF-8
+    # No installers of Wine's Mono and Gecko, whose dialogs would wait for an answer.
+    export WINEDLLOVERRIDES="mscoree=;mshtml="
+    if [ ! -e "$WINEPREFIX/system.reg" ]; then
+        echo "== Making the Wine prefix $WINEPREFIX"
+        { "$wine" wineboot --init && "$wineserver" -w; } >>"$log" 2>&1 9>&- ||
+            fail "Making the Wine prefix failed"
+    fi
+    "$wineserver" -p 9>&-
+    "$wine" wineboot >>"$log" 2>&1 9>&- || fail "Starting Wine's services failed"
+}
+
+# stopWine: ends the server of the Wine prefix in use and what still runs under it.
+stopWine()
+{
+    "$wineserver" -k >/dev/null 2>&1 || true
+}
+
 # waitForWindow PID CAPTION OUTPUT: waits for the window CAPTION of the program PID, whose output
 # goes to OUTPUT, and leaves its id in $window; fails when the program ends first or no such
 # window appears within a minute.

@@ -25,33 +25,11 @@ shift
 holdLock "$build/.lock" "$build"
 
 kit=$("$here/make-kit.sh" --path)
-export WINEPREFIX=$build/wine
-export WINEDEBUG=-all
-# Wine writes Windows file names in the encoding of the Unix locale; the runner's clean
-# environment has none, and in plain ASCII no folder named in Chinese could be made.
-export LANG=C.UTF-8
-# No installers of Wine's Mono and Gecko, whose dialogs would wait for an answer.
-export WINEDLLOVERRIDES="mscoree=;mshtml="
 log=$build/test.log
 : >"$log"
-
 # A server that stays up between the programs saves starting one for each; stopped at the end.
-stopWine()
-{
-    "$wineserver" -k >/dev/null 2>&1 || true
-}
 trap stopWine EXIT
-
-if [ ! -e "$WINEPREFIX/system.reg" ]; then
-    echo "== Making the Wine prefix $WINEPREFIX"
-    { "$wine" wineboot --init && "$wineserver" -w; } >>"$log" 2>&1 9>&- ||
-        fail "Making the Wine prefix failed"
-fi
-# Neither the server nor Wine's services, which stay until the end, hold the run's lock.
-"$wineserver" -p 9>&-
-# Wine's own services start with the first program and stay; started here, they do not hold
-# the output of the first suite open, which CTest would wait for.
-"$wine" wineboot >>"$log" 2>&1 9>&- || fail "Starting Wine's services failed"
+useWinePrefix "$build/wine"
 
 echo "== The suites under Wine"
 status=0
