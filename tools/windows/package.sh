@@ -135,7 +135,9 @@ touch -d "@$SOURCE_DATE_EPOCH" "$work/LICENSE.txt"
 } >"$work/build.nsh"
 
 rm -f "$setup"
-if ! makensis -V2 -INPUTCHARSET UTF8 -OUTPUTCHARSET UTF8 -NOCD \
+# makensis reads its command line in the locale's encoding: in plain ASCII, a folder with Chinese
+# in its name (a checkout's, say) could not be named to it.
+if ! LC_ALL=C.UTF-8 makensis -V2 -INPUTCHARSET UTF8 -OUTPUTCHARSET UTF8 -NOCD \
     "-X!include $work/build.nsh" "$root/packaging/windows/tessamid.nsi" >"$work/makensis.log" 2>&1; then
     cat "$work/makensis.log" >&2
     fail "makensis failed; its log is $work/makensis.log"
