@@ -24,6 +24,8 @@ TEST_PACKAGES=(
     # The window suites on the real X11 platform: a server, a window manager and xprop to see
     # that the manager runs; and on Wayland, under a compositor.
     xvfb openbox x11-utils weston
+    # Typing into the real program on X11, before its connection to the display is dropped.
+    xdotool
     # Each of those runs gets a session bus of its own, on which the accessibility bus is
     # activated as on a desktop.
     dbus at-spi2-core

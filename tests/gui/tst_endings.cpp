@@ -5,6 +5,7 @@
 #include "ContentStore.h"
 #include "EndRequests.h"
 #include "FakeOpener.h"
+#include "FileTesting.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -18,12 +19,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <csignal>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "NativeWindow.h"
@@ -139,8 +142,8 @@ void endTheSession([[maybe_unused]] const QWidget *window)
 
 } // namespace
 
-using WindowTesting::fileBytes;
-using WindowTesting::writeFile;
+using FileTesting::fileBytes;
+using FileTesting::writeFile;
 
 class TestEndings : public QObject
 {
@@ -162,6 +165,7 @@ private Q_SLOTS:
     void endWithABoxOpen();
     void endDuringTheStartUpBox();
 #ifndef Q_OS_WIN
+    void lostDisplayEndsTheProgram();
     void programNamesItselfToTheCompositor();
 #endif
 
@@ -467,6 +471,56 @@ void TestEndings::endDuringTheStartUpBox()
 }
 
 #ifndef Q_OS_WIN
+// Runs \a program with \a arguments and returns what it printed; none when it fails.
+std::optional<QByteArray> output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput().trimmed();
+}
+
+void TestEndings::lostDisplayEndsTheProgram()
+{
+    // Qt's X11 platform ends the program with exit() when its connection to the display breaks:
+    // no window closes, and the chart file is removed on the way out all the same.
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        QSKIP("needs an X11 display (the suite's _x11 variant runs under Xvfb)");
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        QSKIP("xdotool is not installed (Debian package xdotool)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString program = folder.filePath(u"tessamid"_s);
+    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    const std::optional<QByteArray> window = output(u"xdotool"_s,
+        { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+            QString::number(process.processId()), u"--name"_s, u"^Tessamid1\\.0\\.20140125$"_s });
+    QVERIFY(window && !window->isEmpty());
+    const QString id = QString::fromLatin1(window->split('\n').constFirst());
+
+    // As a user chooses a period from the keyboard: from 退出 to the page tabs, the reader page,
+    // its list, and the period after the first.
+    QVERIFY(output(u"xdotool"_s, { u"windowactivate"_s, u"--sync"_s, id }));
+    QVERIFY(output(u"xdotool"_s,
+        { u"key"_s, u"--delay"_s, u"100"_s, u"Tab"_s, u"Tab"_s, u"Right"_s, u"Tab"_s, u"Down"_s }));
+    const QString chartFile = folder.filePath(u"temp.jpg"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(chartFile), Content::readItem(u"JpgImage_2"_s), 20000);
+
+    // The display goes: the server closes the program's connection.
+    QVERIFY(output(u"xkill"_s, { u"-id"_s, id }));
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { u"tessamid"_s });
+}
+
 // Wayland is a Linux desktop's.
 void TestEndings::programNamesItselfToTheCompositor()
 {

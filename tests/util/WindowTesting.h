@@ -4,8 +4,6 @@
 // offscreen, X11 under a window manager, and Wayland under a headless compositor.
 
 #include <QApplication>
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -51,20 +49,6 @@ template<typename Window> void destroyShown(std::unique_ptr<Window> &window)
 inline QWidget *keyboardFocus(const QWidget *window)
 {
     return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
-}
-
-/// The whole content of the file at \a path; empty when it cannot be read.
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// Makes the file at \a path hold exactly \a bytes.
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace WindowTesting
