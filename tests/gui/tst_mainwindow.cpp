@@ -6,6 +6,7 @@
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
 #include "WindowTesting.h"
 
 #include <QAbstractButton>
@@ -23,7 +24,6 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -47,14 +47,13 @@ bool isClockRed(const QColor &colour)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase() { QVERIFY(m_opener.isValid()); }
     void init();
-    void cleanup();
 
     void startState();
     void fixedSizeAndFlags();
@@ -101,45 +100,30 @@ private Q_SLOTS:
     void pagesAreFilled();
 
 private:
-    void makeForm();
+    void cleanupTest() override;
+    // The window as the program runs it, ticking.
+    [[nodiscard]] bool showForm()
+    {
+        return WindowSuite::showForm(Ticks::FromTimer);
+    }
     void clickRow(int row);
 
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
     // Takes the links the window hands to the desktop, instead of a browser.
     FakeOpener m_opener;
 };
-
-void TestMainWindow::initTestCase()
-{
-    QVERIFY(m_opener.isValid());
-}
 
 void TestMainWindow::init()
 {
     // As the program runs: under its theme. Tests of the standard look switch to it themselves.
     Startup::prepareApplication();
     QVERIFY(!Platform::MessageBox::takeLastShown());
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    makeForm();
+    QVERIFY(showForm());
 }
 
-void TestMainWindow::cleanup()
+void TestMainWindow::cleanupTest()
 {
-    WindowTesting::destroyShown(m_form);
-    m_dir.reset();
     m_opener.forgetLinks();
     QVERIFY(m_opener.opens());
-    Platform::MessageBox::reset();
-}
-
-void TestMainWindow::makeForm()
-{
-    WindowTesting::destroyShown(m_form);
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
-    QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }
 
 void TestMainWindow::startState()
@@ -152,7 +136,7 @@ void TestMainWindow::startState()
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
     // The clock panel stays empty until the first tick, a second after the window is made: seen
     // in a window of its own before any event is handled, as showing one may take a second.
-    const TForm1 fresh(FormEnvironment { &m_clock, m_dir->path() });
+    const TForm1 fresh(FormEnvironment { &m_clock, folder() });
     QVERIFY(fresh.Memo1->toPlainText().isEmpty());
     QCOMPARE(fresh.Label1->text(), u"时间"_s);
     QVERIFY(fresh.Timer1->isActive());
@@ -341,7 +325,7 @@ void TestMainWindow::qtTextsAreChinese()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
 
     // The box a link nobody opens brings up, as the user gets it: its one button. The box runs
     // its own event loop; it is read and answered from inside that loop, clicked again until it
@@ -406,7 +390,7 @@ void TestMainWindow::closingDeletesChartFile()
     QFETCH(bool, selectFirst);
     QFETCH(bool, byButton);
     const QString chartFile = m_form->TempChartPath();
-    QCOMPARE(QFileInfo(chartFile).absolutePath(), QDir(m_dir->path()).absolutePath());
+    QCOMPARE(QFileInfo(chartFile).absolutePath(), QDir(folder()).absolutePath());
     if (selectFirst) {
         m_form->ListBox1->setCurrentRow(3);
         QVERIFY(QFileInfo::exists(chartFile));
@@ -424,7 +408,7 @@ void TestMainWindow::themeRulesColours()
 {
     // Without the theme the clock panel shows in red.
     Platform::StyleManager::resetToStandardLook();
-    makeForm();
+    QVERIFY(showForm());
     QVERIFY(isClockRed(m_form->Memo1->palette().color(QPalette::Text)));
 
     QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
@@ -437,7 +421,7 @@ void TestMainWindow::themeRulesColours()
     // The theme brings colours, not fonts: the panels keep their sizes under it, also in a
     // window created after the theme was applied.
     QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
-    makeForm();
+    QVERIFY(showForm());
     QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
     QCOMPARE(m_form->Memotxt->font().pixelSize(), 16);
     QCOMPARE(m_form->font().pixelSize(), 13);
@@ -456,7 +440,7 @@ void TestMainWindow::themeRulesColours()
 void TestMainWindow::missingThemeKeepsStandardLook()
 {
     Platform::StyleManager::resetToStandardLook();
-    makeForm();
+    QVERIFY(showForm());
     Platform::MessageBox::setNextAnswer(QMessageBox::Close);
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s));
     const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
@@ -484,7 +468,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     // The family the chosen font resolves to on this machine, whichever of its families that is.
     const QFontInfo chosen(Startup::chineseFont(Startup::WindowFontPixels));
     QVERIFY2(
@@ -564,7 +548,7 @@ void TestMainWindow::keysActivateTheFocusedButton()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->ListBox1->setCurrentRow(3);
     const QString chartFile = m_form->TempChartPath();
     QVERIFY(QFileInfo::exists(chartFile));
@@ -599,7 +583,7 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->PageControl1->setCurrentIndex(1);
     const QString chartFile = m_form->TempChartPath();
 
@@ -634,7 +618,7 @@ void TestMainWindow::pageTabsAreButtons()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->PageControl1->setCurrentIndex(2);
     QTabBar *const tabs = m_form->PageControl1->tabBar();
     const QImage drawn = m_form->grab().toImage();
@@ -664,7 +648,7 @@ void TestMainWindow::pagesAreFilled()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
 
     m_form->PageControl1->setCurrentIndex(1);
     QApplication::processEvents();

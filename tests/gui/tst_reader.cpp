@@ -6,14 +6,13 @@
 #include "ProgramCopy.h"
 #include "Startup.h"
 #include "Unit1.h"
-#include "WindowTesting.h"
+#include "WindowSuite.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcessEnvironment>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -29,14 +28,13 @@ using FileTesting::writeFile;
 // chart file, and how every failure leaves the window. What the chart file's owner replaces and
 // removes in every case is tst_ownedfile's; the cases here show the window passes its charts
 // through it.
-class TestReader : public QObject
+class TestReader : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(showForm()); }
 
     void showsArticleAndChart_data();
     void showsArticleAndChart();
@@ -55,34 +53,8 @@ private Q_SLOTS:
     void failedFirstSelectionChoosesNothing();
 
 private:
-    void makeForm(const std::optional<QString> &programDirectory);
     void select(int number) { m_form->ListBox1->setCurrentRow(number - 1); }
-
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
 };
-
-void TestReader::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    makeForm(m_dir->path());
-}
-
-void TestReader::cleanup()
-{
-    m_form.reset();
-    m_dir.reset();
-    Platform::MessageBox::reset();
-}
-
-void TestReader::makeForm(const std::optional<QString> &programDirectory)
-{
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, programDirectory });
-    m_form->Timer1->stop();
-    QVERIFY(WindowTesting::showAndWait(m_form.get()));
-}
 
 void TestReader::showsArticleAndChart_data()
 {
@@ -120,8 +92,7 @@ void TestReader::secondRowReplacesBoth()
     QVERIFY(m_form->Image1->image() != first);
     QCOMPARE(fileBytes(m_form->TempChartPath()), Content::readItem(u"JpgImage_9"_s));
     // Nothing is left behind in the folder but the chart file itself.
-    QCOMPARE(
-        QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList { u"temp.jpg"_s });
+    QCOMPARE(QDir(folder()).entryList(QDir::Files | QDir::Hidden), QStringList { u"temp.jpg"_s });
 }
 
 void TestReader::keyboardSelectsToo()
@@ -198,7 +169,7 @@ void TestReader::whatStandsAtTheChartFile()
     m_form->close();
     QCOMPARE(fileBytes(chartFile), replaced ? QByteArray() : standing);
     // Nothing else is ever left in the folder.
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
         replaced ? QStringList() : QStringList { u"temp.jpg"_s });
 }
 
@@ -213,7 +184,7 @@ void TestReader::programFolders()
 {
     QFETCH(bool, known);
     const bool rootChartExisted = QFileInfo::exists(u"/temp.jpg"_s);
-    makeForm(known ? std::optional<QString>(m_dir->path()) : std::nullopt);
+    QVERIFY(showForm(known ? std::optional<QString>(folder()) : std::nullopt));
     QCOMPARE(m_form->TempChartPath().isEmpty(), !known);
 
     select(8);
@@ -221,7 +192,7 @@ void TestReader::programFolders()
     QCOMPARE(m_form->Image1->image(), carriedChart(8));
     QVERIFY(!Platform::MessageBox::takeLastShown());
     if (known) {
-        const QString chartFile = m_dir->path() + u"/temp.jpg"_s;
+        const QString chartFile = folder() + u"/temp.jpg"_s;
         QCOMPARE(m_form->TempChartPath(), chartFile);
         QVERIFY(QFileInfo::exists(chartFile));
         m_form->close();
@@ -234,7 +205,7 @@ void TestReader::programFolders()
 void TestReader::twoCopiesInOneFolder()
 {
     // Two windows on one folder, as two copies of the program started from it.
-    TForm1 other(FormEnvironment { &m_clock, m_dir->path() });
+    TForm1 other(FormEnvironment { &m_clock, folder() });
     other.Timer1->stop();
     const QString chartFile = m_form->TempChartPath();
 
@@ -264,7 +235,7 @@ void TestReader::anotherCopyRunsInTheFolder()
 {
     // A second copy of the program, a process of its own started from the folder this window's
     // copy runs from, showing period 5 when this one chooses period 1.
-    const QString program = m_dir->filePath(ProgramCopy::copyName());
+    const QString program = QDir(folder()).filePath(ProgramCopy::copyName());
     QVERIFY(QFile::copy(QCoreApplication::applicationFilePath(), program));
     ProgramCopy::RunningCopy other;
     QProcessEnvironment period;
@@ -292,7 +263,7 @@ void TestReader::anotherCopyRunsInTheFolder()
     m_form->close();
 #endif
     QVERIFY(!QFileInfo::exists(chartFile));
-    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+    QCOMPARE(QDir(folder()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
         QStringList { ProgramCopy::copyName() });
 }
 
@@ -342,9 +313,8 @@ void TestReader::whatStandsBesideAtClose()
     else
         QVERIFY(!QFileInfo::exists(path));
     // The close leaves nothing else either.
-    const QStringList entries
-        = QDir(m_dir->path())
-              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(folder()).entryList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(entries, left ? QStringList { u"temp.jpg"_s } : QStringList {});
 }
 

@@ -32,17 +32,35 @@ inline bool onlyCompositorActivates()
     return true;
 }
 
-/// Deletes a window the suite showed, once it is hidden and the platform is done with it. On
-/// Wayland, Qt 6.4 handles the compositor's frame callbacks on a thread of its own, and deleting
-/// a shown window while one is being handled makes that thread post to the deleted window.
+/// Hides a window the suite showed and lets the platform be done with it, so that it can be
+/// deleted. On Wayland, Qt 6.4 handles the compositor's frame callbacks on a thread of its own,
+/// and deleting a shown window while one is being handled makes that thread post to the deleted
+/// window.
+inline void hideAndSettle(QWidget *window)
+{
+    window->hide();
+    QTest::qWait(50);
+}
+
+/// Deletes a window the suite showed, once it is hidden and settled.
 template<typename Window> void destroyShown(std::unique_ptr<Window> &window)
 {
     if (!window)
         return;
-    window->hide();
-    QTest::qWait(50);
+    hideAndSettle(window.get());
     window.reset();
 }
+
+/// A shown window that is hidden and settled before it is deleted.
+struct SettleThenDelete
+{
+    void operator()(QWidget *window) const
+    {
+        hideAndSettle(window);
+        delete window;
+    }
+};
+template<typename Window> using ShownWindow = std::unique_ptr<Window, SettleThenDelete>;
 
 /// The control the keys typed into \a window go to: the application's focus in an active window;
 /// in one the compositor has not activated, the control that has it once the window is active.

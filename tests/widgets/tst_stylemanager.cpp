@@ -1,8 +1,10 @@
 #include "StyleManager.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -64,18 +66,19 @@ void TestStyleManager::kindsKeepTheirFonts_data()
 void TestStyleManager::kindsKeepTheirFonts()
 {
     QFETCH(std::function<void()>, change);
-    QWidget window;
-    auto *const before = new QListWidget(&window);
+    auto window = std::make_unique<QWidget>();
+    const auto settled = qScopeGuard([&window] { WindowTesting::destroyShown(window); });
+    auto *const before = new QListWidget(window.get());
     change();
-    auto *const after = new QListWidget(&window);
-    auto *const status = new QStatusBar(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *const after = new QListWidget(window.get());
+    auto *const status = new QStatusBar(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QCOMPARE(QFontInfo(before->font()).pixelSize(), KindPixels);
     QCOMPARE(QFontInfo(after->font()).pixelSize(), KindPixels);
     QCOMPARE(QFontInfo(status->font()).pixelSize(), KindPixels);
-    QCOMPARE(QFontInfo(window.font()).pixelSize(), WindowPixels);
+    QCOMPARE(QFontInfo(window->font()).pixelSize(), WindowPixels);
 }
 
 QTEST_MAIN(TestStyleManager)
