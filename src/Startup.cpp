@@ -124,13 +124,13 @@ void prepareApplication(Look look, MissingTheme missing)
     // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
     QGuiApplication::setDesktopFileName(Identity::AppId.toString());
 
-    // Under a style sheet Qt hands no font from a window down to its controls: each control
-    // starts from the application's font. So the window font is the application's font, and
-    // every control shows it, with the theme and without.
+    // Under a style sheet a widget does not take its parent's font but starts from
+    // QApplication::font(): so the window font is the application font, with the theme and
+    // without.
     const QFont windowFont = chineseFont(WindowFontPixels);
     QApplication::setFont(windowFont);
-    // A desktop may give kinds of controls fonts of their own (Windows does, for lists, status
-    // bars, menus and boxes), which the application's font does not replace.
+    // The platform theme may give widget classes fonts of their own (Windows does, for item
+    // views, status bars, menus and message boxes), which the application font does not replace.
     Platform::StyleManager::setFontOfKinds(windowFont,
         { "QAbstractItemView", "QListView", "QHeaderView", "QListBox", "QStatusBar", "QLabel",
             "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QMessageBox",

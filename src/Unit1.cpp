@@ -64,8 +64,8 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     StatusBar1->addWidget(StatusPanel, 1);
 
     // The layout is laid out in pixels and does not reflow: the window keeps its size and can
-    // be minimised but not maximised. Set before the fonts: under a style sheet, changing the
-    // window flags polishes the controls again and drops the fonts set on them.
+    // be minimised but not maximised. Before the fonts: under a style sheet, setWindowFlags()
+    // polishes the widgets again, which drops the fonts set on them.
     setFixedSize(size());
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint
@@ -96,8 +96,8 @@ TForm1::~TForm1() = default;
 
 void TForm1::applyFonts()
 {
-    // The start-up makes the window font the application's, which is how it reaches every
-    // control under a style sheet; set here too for a window built without it.
+    // The start-up makes the window font the application font, which is how it reaches every
+    // widget under a style sheet; set here too for a window built without it.
     setFont(Startup::chineseFont(Startup::WindowFontPixels));
     const QFont articleFont = Startup::chineseFont(Startup::PanelFontPixels);
     Memo1->setFont(articleFont);

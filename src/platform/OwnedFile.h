@@ -10,11 +10,10 @@
 
 namespace Platform {
 
-/// The one file the program writes, under a fixed name in a folder, and removes when done. It is
-/// the program's only while it holds exactly what was written into it; any other file there is
-/// left alone unless the recogniser knows it and no running copy holds it (an earlier run's).
-/// Each refusal is told as a debug message of the logging category "tessamid.files", off unless
-/// turned on (QT_LOGGING_RULES="tessamid.files.debug=true").
+/// The one file the program writes, at a fixed name in a folder, removed when done. It is the
+/// program's only while it holds exactly what was written; another file there is left alone
+/// unless the recogniser knows it and no running copy holds it. Each refusal is a debug message
+/// of the logging category tessamid.files (QT_LOGGING_RULES="tessamid.files.debug=true").
 class OwnedFile
 {
     Q_DISABLE_COPY_MOVE(OwnedFile)

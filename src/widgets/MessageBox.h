@@ -24,13 +24,13 @@ public:
         QMessageBox::StandardButtons buttons;
     };
 
-    /// Shows a modal box and returns the button the user chose.
+    /// Shows a modal QMessageBox and returns the button the user chose.
     static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon,
         const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton);
 
-    /// The program is ending: the boxes open now close, as their escape button would close
-    /// them, and from now on show() answers with its default button without showing a box.
+    /// The program is ending: the message boxes open now are closed, as their escape button
+    /// closes them, and from now on show() returns its default button without showing one.
     static void endAll();
 
     /// Tests: the next box is not shown but answered at once with \a button.

@@ -8,7 +8,7 @@ namespace Platform {
 
 namespace {
 
-// The standard look's tabs, drawn as push buttons. Everything else is left to the style.
+// Without a style sheet, the tabs drawn as the style draws push buttons; all else is the style's.
 class ButtonTabStyle final : public QProxyStyle
 {
 public:

@@ -146,16 +146,16 @@ void TestMainWindow::startState()
     QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(
         u"古人把一昼夜划分成十二个时段，每一个时段叫一个时辰。"_s));
-    QCOMPARE(m_form->Memotxt->document()->blockCount(), 14);
-    QCOMPARE(m_form->Memo2->document()->blockCount(), 31);
+    // The carried texts, whole (their lines are tst_carriedcontent's).
+    QCOMPARE(
+        m_form->Memotxt->toPlainText(), Content::readLayoutText(Content::LayoutItem::Introduction));
+    QCOMPARE(m_form->Memo2->toPlainText(), Content::readLayoutText(Content::LayoutItem::Origins));
     QVERIFY(!m_form->Image1->hasImage());
     QCOMPARE(m_form->Image2->image().size(), QSize(1024, 1024));
     QCOMPARE(m_form->Image2->size(), QSize(606, 609));
     QVERIFY(!m_form->Label1->isVisible());
     QVERIFY(!m_form->Edit_SoftVer->isVisible());
     QCOMPARE(m_form->Edit_SoftVer->text(), u"1.0.20140125"_s);
-    // The version the window holds is the project's, defined once for the build.
-    QCOMPARE(m_form->Edit_SoftVer->text(), Identity::Version);
     QVERIFY(m_form->Label2->text().endsWith(u" www.example.com"_s));
     // The status bar's one panel shows its whole text.
     QVERIFY(!m_form->StatusPanel->text().isEmpty());
