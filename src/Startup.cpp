@@ -5,16 +5,16 @@
 #include "EndRequests.h"
 #include "ErrorBox.h"
 #include "FileIcon.h"
-#include "Fonts.h"
 #include "MessageBox.h"
+#include "ProgramFont.h"
 #include "StyleManager.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QSessionManager>
 #include <QTranslator>
+#include <QWidget>
 
 #include <optional>
 
@@ -80,7 +80,7 @@ void EndWatch::end()
     QApplication::closeAllWindows();
 }
 
-int runWindow(TForm1 &window)
+int runWindow(QWidget &window)
 {
     std::optional<EndWatch> own;
     if (!EndWatch::current())
@@ -102,17 +102,6 @@ bool TrySetStyle(QStringView name, MissingTheme missing)
     return false;
 }
 
-QFont chineseFont(int pixelSize)
-{
-    static const QStringList families = Platform::installedFamilies(
-        { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s },
-        QFontDatabase::SimplifiedChinese);
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    return font;
-}
-
 void prepareApplication(Look look, MissingTheme missing)
 {
     // Qt's own texts in the window speak the window's language, whatever the desktop's is.
@@ -127,7 +116,7 @@ void prepareApplication(Look look, MissingTheme missing)
     // Under a style sheet a widget does not take its parent's font but starts from
     // QApplication::font(): so the window font is the application font, with the theme and
     // without.
-    const QFont windowFont = chineseFont(WindowFontPixels);
+    const QFont windowFont = ProgramFont::chinese(ProgramFont::WindowPixels);
     QApplication::setFont(windowFont);
     // The platform theme may give widget classes fonts of their own (Windows does, for item
     // views, status bars, menus and message boxes), which the application font does not replace.

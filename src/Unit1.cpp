@@ -11,7 +11,7 @@
 #include "MessageBox.h"
 #include "PeriodReader.h"
 #include "PeriodTable.h"
-#include "Startup.h"
+#include "ProgramFont.h"
 
 #include <QCloseEvent>
 #include <QScreen>
@@ -98,8 +98,8 @@ void TForm1::applyFonts()
 {
     // The start-up makes the window font the application font, which is how it reaches every
     // widget under a style sheet; set here too for a window built without it.
-    setFont(Startup::chineseFont(Startup::WindowFontPixels));
-    const QFont articleFont = Startup::chineseFont(Startup::PanelFontPixels);
+    setFont(ProgramFont::chinese(ProgramFont::WindowPixels));
+    const QFont articleFont = ProgramFont::chinese(ProgramFont::PanelPixels);
     Memo1->setFont(articleFont);
     Memotxt->setFont(articleFont);
 }

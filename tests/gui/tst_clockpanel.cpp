@@ -4,6 +4,7 @@
 #include "Clock.h"
 #include "ClockPanel.h"
 #include "ClockText.h"
+#include "ProgramFont.h"
 #include "Startup.h"
 #include "WindowSuite.h"
 
@@ -68,7 +69,7 @@ void TestClockPanel::init()
     m_panel = new ClockPanel(m_host);
     m_panel->setObjectName(u"Memo1"_s);
     m_panel->setGeometry(615, 0, 354, 608);
-    m_panel->setFont(Startup::chineseFont(Startup::PanelFontPixels));
+    m_panel->setFont(ProgramFont::chinese(ProgramFont::PanelPixels));
     m_panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QVERIFY(showWindow(std::move(host)));

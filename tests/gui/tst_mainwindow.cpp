@@ -3,6 +3,7 @@
 #include "Definitions.h"
 #include "FakeOpener.h"
 #include "MessageBox.h"
+#include "ProgramFont.h"
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
@@ -470,7 +471,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
     QVERIFY(showForm());
     // The family the chosen font resolves to on this machine, whichever of its families that is.
-    const QFontInfo chosen(Startup::chineseFont(Startup::WindowFontPixels));
+    const QFontInfo chosen(ProgramFont::chinese(ProgramFont::WindowPixels));
     QVERIFY2(
         QFontDatabase::writingSystems(chosen.family()).contains(QFontDatabase::SimplifiedChinese),
         qPrintable(chosen.family() + u" has no Simplified Chinese"_s));
@@ -489,7 +490,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
             if (!drawsText || !control->isVisible())
                 continue;
             const bool panel = control == m_form->Memo1 || control == m_form->Memotxt;
-            const int pixels = panel ? Startup::PanelFontPixels : Startup::WindowFontPixels;
+            const int pixels = panel ? ProgramFont::PanelPixels : ProgramFont::WindowPixels;
             const QFontInfo shown(control->font());
             checked.insert(control->objectName());
             if (shown.family() != chosen.family() || shown.pixelSize() != pixels) {
@@ -511,7 +512,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     m_form->PageControl1->setCurrentIndex(1);
     const int pitch
         = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
-    QVERIFY2(pitch >= QFontMetrics(Startup::chineseFont(Startup::WindowFontPixels)).height(),
+    QVERIFY2(pitch >= QFontMetrics(ProgramFont::chinese(ProgramFont::WindowPixels)).height(),
         qPrintable(QString::number(pitch)));
 }
 
