@@ -10,9 +10,9 @@ namespace ProgramFont {
 
 QFont chinese(int pixelSize)
 {
-    static const QStringList families = Platform::installedFamilies(
-        { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s },
-        QFontDatabase::SimplifiedChinese);
+    static const QStringList families
+        = Widgets::installedFamilies({ u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s },
+            QFontDatabase::SimplifiedChinese);
     QFont font;
     font.setFamilies(families);
     font.setPixelSize(pixelSize);

@@ -27,12 +27,12 @@ namespace {
 QIcon windowIcon()
 {
     // Each size is decoded only when a desktop asks for it.
-    QList<Platform::IconFile> files;
+    QList<Widgets::IconFile> files;
     for (const int size : Identity::IconSizes) {
         files.append({ QSize(size, size),
             Content::itemPath(Content::iconItemName(size), Content::ItemType::Layout) });
     }
-    return Platform::iconFromFiles(std::move(files));
+    return Widgets::iconFromFiles(std::move(files));
 }
 
 EndWatch *currentWatch = nullptr;
@@ -76,7 +76,7 @@ EndWatch *EndWatch::current()
 void EndWatch::end()
 {
     m_requested = true;
-    Platform::MessageBox::endAll();
+    Widgets::MessageBox::endAll();
     QApplication::closeAllWindows();
 }
 
@@ -92,11 +92,11 @@ int runWindow(QWidget &window)
 bool TrySetStyle(QStringView name, MissingTheme missing)
 {
     if (const std::optional<Content::CarriedStyle> style = Content::findStyle(name)) {
-        Platform::StyleManager::applyStyleSheet(style->name, style->sheet);
+        Widgets::StyleManager::applyStyleSheet(style->name, style->sheet);
         return true;
     }
     if (missing == MissingTheme::ShowError) {
-        Platform::MessageBox::show(nullptr, QMessageBox::Critical, u"Error"_s,
+        Widgets::MessageBox::show(nullptr, QMessageBox::Critical, u"Error"_s,
             u"Style '"_s + name + u"' not found"_s, QMessageBox::Close, QMessageBox::Close);
     }
     return false;
@@ -120,7 +120,7 @@ void prepareApplication(Look look, MissingTheme missing)
     QApplication::setFont(windowFont);
     // The platform theme may give widget classes fonts of their own (Windows does, for item
     // views, status bars, menus and message boxes), which the application font does not replace.
-    Platform::StyleManager::setFontOfKinds(windowFont,
+    Widgets::StyleManager::setFontOfKinds(windowFont,
         { "QAbstractItemView", "QListView", "QHeaderView", "QListBox", "QStatusBar", "QLabel",
             "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QMessageBox",
             "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit", "QTitleBar",
@@ -129,11 +129,11 @@ void prepareApplication(Look look, MissingTheme missing)
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);
     else
-        Platform::StyleManager::resetToStandardLook();
-    Platform::setApplicationTitle(ApplicationTitle.toString());
+        Widgets::StyleManager::resetToStandardLook();
+    Widgets::setApplicationTitle(ApplicationTitle.toString());
 
     if (const QStringList formats = missingImageFormats(); !formats.isEmpty()) {
-        Platform::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
+        Widgets::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
             u"程序所用的 Qt 库缺少读取 %1 图片的插件，时辰图和经络图将显示为空白。"
             u"请安装 Qt 的图片格式插件后再启动程序。"_s.arg(formats.join(u"、"_s)),
             QMessageBox::Ok, QMessageBox::Ok);

@@ -7,7 +7,7 @@
 
 class QWidget;
 
-namespace Platform {
+namespace Widgets {
 
 /// The program's title, the window title of its error message boxes. Not Qt's application
 /// display name, which Qt appends to every window title.
@@ -42,4 +42,4 @@ template<typename Object> auto guarded(Object *object, void (Object::*handler)()
     return guarded(object, [object, handler] { (object->*handler)(); });
 }
 
-} // namespace Platform
+} // namespace Widgets

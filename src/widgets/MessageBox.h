@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace Platform {
+namespace Widgets {
 
 /// Every message box of the program goes through here, so that tests can answer a box in
 /// advance instead of having a modal box wait for a user who is not there.
@@ -51,4 +51,4 @@ private:
     static inline QList<QPointer<QMessageBox>> s_open;
 };
 
-} // namespace Platform
+} // namespace Widgets

@@ -4,7 +4,7 @@
 #include <QStyleOption>
 #include <QTabBar>
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -65,4 +65,4 @@ PageControl::PageControl(QWidget *parent)
     tabBar()->setDrawBase(false);
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -12,7 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -98,4 +98,4 @@ void StyleManager::setFontOfKinds(const QFont &font, std::initializer_list<const
     }
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace Platform {
+namespace Widgets {
 
 /// Switches the application between a style sheet and Qt's standard look.
 class StyleManager
@@ -26,4 +26,4 @@ public:
     static void setFontOfKinds(const QFont &font, std::initializer_list<const char *> kinds);
 };
 
-} // namespace Platform
+} // namespace Widgets

@@ -251,13 +251,13 @@ void TestAccessibility::arrowKeysChooseThePeriod()
 
     // The first period, whether or not the list chose it on taking the focus.
     const QString intro = m_form->Memotxt->toPlainText();
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     press(Qt::Key_Home);
     for (const int key : std::as_const(keys)) {
-        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
         press(key);
     }
-    const auto box = Platform::MessageBox::takeLastShown();
+    const auto box = Widgets::MessageBox::takeLastShown();
     QVERIFY2(!box, box ? qPrintable(u"the reader could not show a period: "_s + box->text) : "");
 
     QCOMPARE(m_form->ListBox1->currentRow(), row);

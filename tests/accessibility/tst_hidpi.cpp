@@ -171,7 +171,7 @@ private:
 void WindowAtOneScale::initTestCase()
 {
     Startup::prepareApplication(Startup::Look::Theme, Startup::MissingTheme::Quiet);
-    QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
+    QCOMPARE(Widgets::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
     // One window for every test: the whole suite looks at it as it was first drawn.
     QVERIFY(showForm());
     m_form->Timer1Timer();

@@ -261,7 +261,7 @@ void TestEndings::initTestCase()
 {
     Platform::EndRequests::catchSignals();
     Startup::prepareApplication();
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 #ifdef Q_OS_WIN
     m_lasting.create();
 #endif
@@ -336,7 +336,7 @@ void TestEndings::endings()
     QVERIFY(!form.isVisible());
     QVERIFY(!QFileInfo::exists(chartFile));
     QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 #ifdef Q_OS_WIN

@@ -117,7 +117,7 @@ void TestMainWindow::init()
 {
     // As the program runs: under its theme. Tests of the standard look switch to it themselves.
     Startup::prepareApplication();
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     QVERIFY(showForm());
 }
 
@@ -262,7 +262,7 @@ void TestMainWindow::linksCarryProductAndVersion()
     QTRY_COMPARE(m_opener.links().size(), 5);
     QCOMPARE(m_opener.links().constLast().host(), u"tcm.example.org"_s);
     QCOMPARE(m_opener.links().constLast().path(), u"/"_s);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::linkNobodyOpensIsShown_data()
@@ -294,7 +294,7 @@ void TestMainWindow::linkNobodyOpensIsShown()
         qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()));
     QVERIFY(m_opener.behave(opener));
 #endif
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     QElapsedTimer clicked;
     clicked.start();
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
@@ -304,10 +304,10 @@ void TestMainWindow::linkNobodyOpensIsShown()
     // The window goes on while the opener works: the click is over long before the opener.
     QVERIFY2(clicked.elapsed() < 900, qPrintable(QString::number(clicked.elapsed())));
 
-    std::optional<Platform::MessageBox::Shown> box;
+    std::optional<Widgets::MessageBox::Shown> box;
     if (shown) {
         QVERIFY(QTest::qWaitFor(
-            [&box] { return (box = Platform::MessageBox::takeLastShown()).has_value(); }, 10000));
+            [&box] { return (box = Widgets::MessageBox::takeLastShown()).has_value(); }, 10000));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->title, u"Quorvane"_s);
         QVERIFY2(box->text.endsWith(u"\n\nhttp://tcm.example.org/?qq=velantrix1.0.20140125"_s),
@@ -315,7 +315,7 @@ void TestMainWindow::linkNobodyOpensIsShown()
     } else {
         // Past the time an opener has to say that nothing took the link.
         QTest::qWait(opener.startsWith("sleep") ? 9000 : 1000);
-        QVERIFY(!Platform::MessageBox::takeLastShown());
+        QVERIFY(!Widgets::MessageBox::takeLastShown());
     }
     if (!opener.isEmpty())
         QTRY_COMPARE(m_opener.links().size(), 1);
@@ -402,19 +402,19 @@ void TestMainWindow::closingDeletesChartFile()
         m_form->close(); // what the title bar's close button and Alt+F4 ask for
     QVERIFY(!m_form->isVisible());
     QVERIFY(!QFileInfo::exists(chartFile));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::themeRulesColours()
 {
     // Without the theme the clock panel shows in red.
-    Platform::StyleManager::resetToStandardLook();
+    Widgets::StyleManager::resetToStandardLook();
     QVERIFY(showForm());
     QVERIFY(isClockRed(m_form->Memo1->palette().color(QPalette::Text)));
 
     QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
-    QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QCOMPARE(Widgets::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     m_form->Memo1->ensurePolished();
     const QColor text = m_form->Memo1->palette().color(QPalette::Text);
     QVERIFY2(!isClockRed(text), qPrintable(text.name()));
@@ -432,7 +432,7 @@ void TestMainWindow::themeRulesColours()
         qPrintable(u"%1x%2"_s.arg(m_form->TabSheet1->width()).arg(m_form->TabSheet1->height())));
     QCOMPARE(m_form->size(), QSize(981, 698));
     // Back to the standard look while the window is open: the panel is red again.
-    Platform::StyleManager::resetToStandardLook();
+    Widgets::StyleManager::resetToStandardLook();
     QApplication::processEvents();
     QVERIFY2(isClockRed(m_form->Memo1->palette().color(QPalette::Text)),
         qPrintable(m_form->Memo1->palette().color(QPalette::Text).name()));
@@ -440,11 +440,11 @@ void TestMainWindow::themeRulesColours()
 
 void TestMainWindow::missingThemeKeepsStandardLook()
 {
-    Platform::StyleManager::resetToStandardLook();
+    Widgets::StyleManager::resetToStandardLook();
     QVERIFY(showForm());
-    Platform::MessageBox::setNextAnswer(QMessageBox::Close);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Close);
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s));
-    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    const std::optional<Widgets::MessageBox::Shown> box = Widgets::MessageBox::takeLastShown();
     QVERIFY(box);
     QCOMPARE(box->title, u"Error"_s);
     QCOMPARE(box->text, u"Style 'Glacier Modern' not found"_s);
@@ -455,7 +455,7 @@ void TestMainWindow::missingThemeKeepsStandardLook()
 
     // Asked quietly, nothing is shown.
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s, Startup::MissingTheme::Quiet));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::looks_data()
@@ -612,7 +612,7 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
     clickRow(2);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"寅时--养肺经"_s));
     QCOMPARE(m_form->ListBox1->currentRow(), 2);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::pageTabsAreButtons()

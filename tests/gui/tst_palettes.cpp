@@ -224,7 +224,7 @@ void TestPalettes::showOnDesktop(const QPalette &desktop, Startup::Look look)
     QApplication::processEvents();
 }
 
-// An error box as the program's error boxes are made (Platform::MessageBox), shown without
+// An error box as the program's error boxes are made (Widgets::MessageBox), shown without
 // waiting for an answer.
 WindowTesting::ShownWindow<QMessageBox> TestPalettes::showErrorBox()
 {

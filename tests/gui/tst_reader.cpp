@@ -78,7 +78,7 @@ void TestReader::showsArticleAndChart()
     QCOMPARE(m_form->Image1->image().size(), QSize(526, 605));
     const QByteArray chart = Content::readItem(Content::chartItemName(number));
     QCOMPARE(fileBytes(m_form->TempChartPath()), chart);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     // The reader leaves the page alone: the chart waits on its own page.
     QCOMPARE(m_form->PageControl1->currentIndex(), 0);
 }
@@ -163,7 +163,7 @@ void TestReader::whatStandsAtTheChartFile()
     select(6);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"巳时--养脾经"_s));
     QCOMPARE(m_form->Image1->image(), carriedChart(6));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     QCOMPARE(fileBytes(chartFile), replaced ? Content::readItem(u"JpgImage_6"_s) : standing);
 
     m_form->close();
@@ -190,7 +190,7 @@ void TestReader::programFolders()
     select(8);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"未时--养小肠经"_s));
     QCOMPARE(m_form->Image1->image(), carriedChart(8));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     if (known) {
         const QString chartFile = folder() + u"/temp.jpg"_s;
         QCOMPARE(m_form->TempChartPath(), chartFile);
@@ -246,7 +246,7 @@ void TestReader::anotherCopyRunsInTheFolder()
     QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_5"_s));
     select(1);
     QCOMPARE(m_form->Image1->image(), carriedChart(1));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 
 #ifdef Q_OS_WIN
     // The other copy holds its file: while it runs, nothing here replaces or removes it.
@@ -353,9 +353,9 @@ void TestReader::faultyItems()
     QVERIFY(!chartBefore.isNull());
     const QByteArray fileBefore = fileBytes(m_form->TempChartPath());
 
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     select(number);
-    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    const std::optional<Widgets::MessageBox::Shown> box = Widgets::MessageBox::takeLastShown();
 
     if (message.isEmpty()) {
         QVERIFY2(!box, box ? qPrintable(box->text) : "");
@@ -383,9 +383,9 @@ void TestReader::failedFirstSelectionChoosesNothing()
 {
     const Content::ItemRootOverride fixtures(u":/fixtures"_s);
     const QString intro = m_form->Memotxt->toPlainText();
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     select(3); // its chart is missing
-    QVERIFY(Platform::MessageBox::takeLastShown());
+    QVERIFY(Widgets::MessageBox::takeLastShown());
     QVERIFY(m_form->ListBox1->selectedItems().isEmpty());
     QCOMPARE(m_form->Memotxt->toPlainText(), intro);
 }

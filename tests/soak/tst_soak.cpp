@@ -205,10 +205,10 @@ void TestSoak::thousandsOfSelections()
         m_form->PageControl1->setCurrentWidget(i % 2 == 0 ? readerPage : chartPage);
         // A missing item would open an error box; answered here, it fails the check below
         // instead of waiting for a click.
-        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
         m_form->ListBox1->setCurrentRow(row);
         QCoreApplication::sendPostedEvents();
-        if (const auto box = Platform::MessageBox::takeLastShown())
+        if (const auto box = Widgets::MessageBox::takeLastShown())
             QFAIL(qPrintable(u"selection %1 showed: %2"_s.arg(i).arg(box->text)));
         QVERIFY(m_form->Image1->hasImage());
         if ((i + 1) % 1000 == 0)

@@ -88,7 +88,7 @@ void WindowSuite::cleanup()
         m_folder.reset();
     }
     cleanupTest();
-    Platform::MessageBox::reset();
+    Widgets::MessageBox::reset();
 }
 
 void WindowSuite::cleanupTestCase()

@@ -33,7 +33,7 @@ class TestStyleManager : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup() { Platform::StyleManager::resetToStandardLook(); }
+    void cleanup() { Widgets::StyleManager::resetToStandardLook(); }
     void kindsKeepTheirFonts_data();
     void kindsKeepTheirFonts();
 };
@@ -41,22 +41,21 @@ private Q_SLOTS:
 void TestStyleManager::init()
 {
     QApplication::setFont(sized(WindowPixels));
-    Platform::StyleManager::setFontOfKinds(
-        sized(KindPixels), { "QAbstractItemView", "QStatusBar" });
+    Widgets::StyleManager::setFontOfKinds(sized(KindPixels), { "QAbstractItemView", "QStatusBar" });
 }
 
 void TestStyleManager::kindsKeepTheirFonts_data()
 {
     QTest::addColumn<std::function<void()>>("change");
-    const auto theme = [] { Platform::StyleManager::applyStyleSheet(u"one"_s, u"QLabel {}"_s); };
+    const auto theme = [] { Widgets::StyleManager::applyStyleSheet(u"one"_s, u"QLabel {}"_s); };
     QTest::newRow("a style sheet set") << std::function<void()>(theme);
     QTest::newRow("a style sheet replaced") << std::function<void()>([theme] {
         theme();
-        Platform::StyleManager::applyStyleSheet(u"two"_s, u"QLabel { color: red; }"_s);
+        Widgets::StyleManager::applyStyleSheet(u"two"_s, u"QLabel { color: red; }"_s);
     });
     QTest::newRow("the standard look back") << std::function<void()>([theme] {
         theme();
-        Platform::StyleManager::resetToStandardLook();
+        Widgets::StyleManager::resetToStandardLook();
     });
 }
 
