@@ -114,8 +114,8 @@ Unfinished makeUnfinished(const QString &folder, const QString &prefix);
 void discard(Unfinished &unfinished);
 
 /// Gives \a unfinished the name \a path in one step, in place of what stands there, and returns
-/// the file as the program then holds it; none when the name cannot be taken, the unfinished
-/// file removed.
+/// the file as the program then holds it. None when the name cannot be taken (the unfinished
+/// file is removed), or when the file that took it can no longer be held as the very same.
 OpenFile renameOver(Unfinished &&unfinished, const QString &path);
 
 /// The program's file name in the bytes the system keeps it in, where it has them (Linux); none
