@@ -41,9 +41,9 @@ public:
     {
         // An error box would wait for a click that never comes; answered in advance, a missing
         // theme or item ends the run instead.
-        Platform::MessageBox::setNextAnswer(QMessageBox::Close);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Close);
         Startup::prepareApplication();
-        if (Platform::MessageBox::takeLastShown())
+        if (Widgets::MessageBox::takeLastShown())
             Bench::fail("the theme is missing");
         m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, chartFolder() });
     }
@@ -57,9 +57,9 @@ public:
     }
     void select(int row) override
     {
-        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
         m_form->ListBox1->setCurrentRow(row);
-        if (Platform::MessageBox::takeLastShown())
+        if (Widgets::MessageBox::takeLastShown())
             Bench::fail("a selection showed an error box");
     }
     QTabWidget *pages() override { return m_form->PageControl1; }

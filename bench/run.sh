@@ -182,7 +182,7 @@ for file in "$results"/callgrind.*; do
     callgrind_annotate --inclusive=no "$file" 2>/dev/null \
         | awk '/^ *[0-9,]+ .*:/ && n++ < 25' >"$file.top.txt"
     callgrind_annotate --inclusive=yes --threshold=100 "$file" 2>/dev/null \
-        | awk '/TForm1::|Platform::|Content::|Period::|LimitSide::/ && n++ < 25' >"$file.own.txt"
+        | awk '/TForm1::|Platform::|Widgets::|Content::|Period::|LimitSide::/ && n++ < 25' >"$file.own.txt"
 done
 
 # figure NAME KEY UNIT REFERENCE GOAL: ours against the limit and, where the figure has one, the

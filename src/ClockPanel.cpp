@@ -189,7 +189,7 @@ void ClockPanel::changeEvent(QEvent *event)
 {
     // A desktop changing between light and dark while the program runs, in the standard look.
     if (event->type() == QEvent::PaletteChange
-        && Platform::StyleManager::activeStyleName().isEmpty())
+        && Widgets::StyleManager::activeStyleName().isEmpty())
         showReadableRed();
     QPlainTextEdit::changeEvent(event);
 }

@@ -5,16 +5,16 @@
 #include "EndRequests.h"
 #include "ErrorBox.h"
 #include "FileIcon.h"
-#include "Fonts.h"
 #include "MessageBox.h"
+#include "ProgramFont.h"
 #include "StyleManager.h"
-#include "Unit1.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QSessionManager>
 #include <QTranslator>
+#include <QWidget>
 
 #include <optional>
 
@@ -27,12 +27,12 @@ namespace {
 QIcon windowIcon()
 {
     // Each size is decoded only when a desktop asks for it.
-    QList<Platform::IconFile> files;
+    QList<Widgets::IconFile> files;
     for (const int size : Identity::IconSizes) {
         files.append({ QSize(size, size),
             Content::itemPath(Content::iconItemName(size), Content::ItemType::Layout) });
     }
-    return Platform::iconFromFiles(std::move(files));
+    return Widgets::iconFromFiles(std::move(files));
 }
 
 EndWatch *currentWatch = nullptr;
@@ -76,11 +76,11 @@ EndWatch *EndWatch::current()
 void EndWatch::end()
 {
     m_requested = true;
-    Platform::MessageBox::endAll();
+    Widgets::MessageBox::endAll();
     QApplication::closeAllWindows();
 }
 
-int runWindow(TForm1 &window)
+int runWindow(QWidget &window)
 {
     std::optional<EndWatch> own;
     if (!EndWatch::current())
@@ -92,25 +92,14 @@ int runWindow(TForm1 &window)
 bool TrySetStyle(QStringView name, MissingTheme missing)
 {
     if (const std::optional<Content::CarriedStyle> style = Content::findStyle(name)) {
-        Platform::StyleManager::applyStyleSheet(style->name, style->sheet);
+        Widgets::StyleManager::applyStyleSheet(style->name, style->sheet);
         return true;
     }
     if (missing == MissingTheme::ShowError) {
-        Platform::MessageBox::show(nullptr, QMessageBox::Critical, u"Error"_s,
+        Widgets::MessageBox::show(nullptr, QMessageBox::Critical, u"Error"_s,
             u"Style '"_s + name + u"' not found"_s, QMessageBox::Close, QMessageBox::Close);
     }
     return false;
-}
-
-QFont chineseFont(int pixelSize)
-{
-    static const QStringList families = Platform::installedFamilies(
-        { u"微软雅黑"_s, u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s },
-        QFontDatabase::SimplifiedChinese);
-    QFont font;
-    font.setFamilies(families);
-    font.setPixelSize(pixelSize);
-    return font;
 }
 
 void prepareApplication(Look look, MissingTheme missing)
@@ -124,14 +113,14 @@ void prepareApplication(Look look, MissingTheme missing)
     // Lets a Wayland desktop match the window to its desktop entry and show the right icon.
     QGuiApplication::setDesktopFileName(Identity::AppId.toString());
 
-    // Under a style sheet Qt hands no font from a window down to its controls: each control
-    // starts from the application's font. So the window font is the application's font, and
-    // every control shows it, with the theme and without.
-    const QFont windowFont = chineseFont(WindowFontPixels);
+    // Under a style sheet a widget does not take its parent's font but starts from
+    // QApplication::font(): so the window font is the application font, with the theme and
+    // without.
+    const QFont windowFont = ProgramFont::chinese(ProgramFont::WindowPixels);
     QApplication::setFont(windowFont);
-    // A desktop may give kinds of controls fonts of their own (Windows does, for lists, status
-    // bars, menus and boxes), which the application's font does not replace.
-    Platform::StyleManager::setFontOfKinds(windowFont,
+    // The platform theme may give widget classes fonts of their own (Windows does, for item
+    // views, status bars, menus and message boxes), which the application font does not replace.
+    Widgets::StyleManager::setFontOfKinds(windowFont,
         { "QAbstractItemView", "QListView", "QHeaderView", "QListBox", "QStatusBar", "QLabel",
             "QTipLabel", "QPushButton", "QToolButton", "QCheckBox", "QRadioButton", "QMessageBox",
             "QMenu", "QMenuBar", "QMenuItem", "QComboMenuItem", "QComboLineEdit", "QTitleBar",
@@ -140,11 +129,11 @@ void prepareApplication(Look look, MissingTheme missing)
     if (look == Look::Theme)
         TrySetStyle(ThemeName, missing);
     else
-        Platform::StyleManager::resetToStandardLook();
-    Platform::setApplicationTitle(ApplicationTitle.toString());
+        Widgets::StyleManager::resetToStandardLook();
+    Widgets::setApplicationTitle(ApplicationTitle.toString());
 
     if (const QStringList formats = missingImageFormats(); !formats.isEmpty()) {
-        Platform::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
+        Widgets::MessageBox::show(nullptr, QMessageBox::Critical, ApplicationTitle.toString(),
             u"程序所用的 Qt 库缺少读取 %1 图片的插件，时辰图和经络图将显示为空白。"
             u"请安装 Qt 的图片格式插件后再启动程序。"_s.arg(formats.join(u"、"_s)),
             QMessageBox::Ok, QMessageBox::Ok);

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <QFont>
 #include <QObject>
 #include <QStringList>
 #include <QStringView>
 
-class TForm1;
+class QWidget;
 
 /// How the program prepares itself before it builds its window: the one start-up the program,
 /// its snapshot tool and its benchmark share, so that all three show the same window.
@@ -15,13 +14,6 @@ namespace Startup {
 inline constexpr QStringView ThemeName = u"Iceberg Classico";
 /// The program's title: the caption of its error boxes.
 inline constexpr QStringView ApplicationTitle = u"Quorvane";
-/// The height of the window font in pixels; the article panels use PanelFontPixels.
-inline constexpr int WindowFontPixels = 13;
-inline constexpr int PanelFontPixels = 16;
-
-/// The program's Chinese font at \a pixelSize: Microsoft YaHei where it is installed, then Noto
-/// Sans CJK SC, then whichever Simplified-Chinese family the system offers.
-QFont chineseFont(int pixelSize);
 
 enum class Look {
     Theme, ///< the carried theme, as the program runs
@@ -65,7 +57,7 @@ private:
 
 /// Shows \a window and runs the event loop until it closes; returns the program's exit code.
 /// Ends come through the EndWatch that lives, or one of its own.
-int runWindow(TForm1 &window);
+int runWindow(QWidget &window);
 
 /// Applies the carried theme called \a name, compared without regard to case. When there is no
 /// such theme the standard look stays and, with MissingTheme::ShowError, an error box says so.

@@ -11,7 +11,7 @@
 #include "MessageBox.h"
 #include "PeriodReader.h"
 #include "PeriodTable.h"
-#include "Startup.h"
+#include "ProgramFont.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -67,8 +67,8 @@ TForm1::TForm1(const FormEnvironment &environment, QWidget *parent)
     StatusBar1->addWidget(StatusPanel, 1);
 
     // The layout is laid out in pixels and does not reflow: the window keeps its size and can
-    // be minimised but not maximised. Set before the fonts: under a style sheet, changing the
-    // window flags polishes the controls again and drops the fonts set on them.
+    // be minimised but not maximised. Before the fonts: under a style sheet, setWindowFlags()
+    // polishes the widgets again, which drops the fonts set on them.
     Q_ASSERT(size() == ClientSize);
     setFixedSize(ClientSize);
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -100,10 +100,10 @@ TForm1::~TForm1() = default;
 
 void TForm1::applyFonts()
 {
-    // The start-up makes the window font the application's, which is how it reaches every
-    // control under a style sheet; set here too for a window built without it.
-    setFont(Startup::chineseFont(Startup::WindowFontPixels));
-    const QFont articleFont = Startup::chineseFont(Startup::PanelFontPixels);
+    // The start-up makes the window font the application font, which is how it reaches every
+    // widget under a style sheet; set here too for a window built without it.
+    setFont(ProgramFont::chinese(ProgramFont::WindowPixels));
+    const QFont articleFont = ProgramFont::chinese(ProgramFont::PanelPixels);
     Memo1->setFont(articleFont);
     Memotxt->setFont(articleFont);
 }
@@ -121,22 +121,22 @@ void TForm1::loadLayoutContent()
     Memo2->document()->setPlainText(Content::readLayoutText(Content::LayoutItem::Origins));
     for (QPlainTextEdit *panel : { Memotxt, Memo2 }) {
         panel->document()->setModified(false);
-        Platform::whenFirstShown(
+        Widgets::whenFirstShown(
             panel, [panel] { panel->setTextCursor(QTextCursor(panel->document())); });
     }
     StatusPanel->setText(Content::readLayoutText(Content::LayoutItem::Status));
     Label2->setText(Sites::PublisherSiteName.toString() + u' ' + Sites::UpdateHost);
-    Platform::whenFirstShown(Label2, [this] { Label2->adjustSize(); });
+    Widgets::whenFirstShown(Label2, [this] { Label2->adjustSize(); });
 }
 
 void TForm1::connectHandlers()
 {
-    connect(Timer1, &QTimer::timeout, this, Platform::guarded(this, &TForm1::Timer1Timer));
-    connect(Button1, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button1Click));
-    connect(Button2, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button2Click));
-    connect(Button3, &QPushButton::clicked, this, Platform::guarded(this, &TForm1::Button3Click));
-    connect(ListBox1, &Platform::ListBox::chosen, this,
-        Platform::guarded(this, &TForm1::ListBox1Click));
+    connect(Timer1, &QTimer::timeout, this, Widgets::guarded(this, &TForm1::Timer1Timer));
+    connect(Button1, &QPushButton::clicked, this, Widgets::guarded(this, &TForm1::Button1Click));
+    connect(Button2, &QPushButton::clicked, this, Widgets::guarded(this, &TForm1::Button2Click));
+    connect(Button3, &QPushButton::clicked, this, Widgets::guarded(this, &TForm1::Button3Click));
+    connect(
+        ListBox1, &Widgets::ListBox::chosen, this, Widgets::guarded(this, &TForm1::ListBox1Click));
 }
 
 QString TForm1::versionText() const
@@ -173,8 +173,8 @@ void TForm1::Button3Click()
 void TForm1::openLink(const QUrl &link)
 {
     // With no browser to take the link, the user can still open it by hand.
-    Platform::openLink(link, this, Platform::guarded(this, [this, link] {
-        Platform::MessageBox::show(this, QMessageBox::Critical, Platform::applicationTitle(),
+    Widgets::openLink(link, this, Widgets::guarded(this, [this, link] {
+        Widgets::MessageBox::show(this, QMessageBox::Critical, Widgets::applicationTitle(),
             u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"_s
                 + link.toString(),
             QMessageBox::Ok, QMessageBox::Ok);
@@ -228,7 +228,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 {
     // Once, however many ways of closing arrive together (a close request during a logout).
     if (!std::exchange(m_closed, true))
-        Platform::guarded(this, &TForm1::FormClose)();
+        Widgets::guarded(this, &TForm1::FormClose)();
     QMainWindow::closeEvent(event);
 }
 

@@ -29,6 +29,8 @@ TEST_PACKAGES=(
     # The window on screens like people's: a dock that reserves a taskbar's room (Debian's
     # Python with its X library), and real clicks through the X server's test extension.
     python3-xlib libxcb-xtest0-dev
+    # Typing into the real program on X11, before its connection to the display is dropped.
+    xdotool
     # Each of those runs gets a session bus of its own, on which the accessibility bus is
     # activated as on a desktop.
     dbus at-spi2-core

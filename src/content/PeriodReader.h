@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Files.h"
+#include "OwnedFile.h"
 
 #include <QImage>
 #include <QString>

@@ -2,33 +2,21 @@
 
 #include "Files_p.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
-
-using namespace Qt::Literals::StringLiterals;
 
 namespace Platform {
 
-namespace FileNaming {
-
-QString unfinishedPrefix(const QString &fileName)
+std::optional<QString> programDirectory()
 {
-    return u'.' + fileName + u".~writing-"_s;
+    if (const std::optional<QByteArray> executable = FileSystem::programFileName())
+        return directoryOfExecutable(*executable);
+    const QString folder = QCoreApplication::applicationDirPath();
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
+        return std::nullopt;
+    return folder;
 }
-
-bool isUnfinishedName(const QString &candidate, const QString &fileName)
-{
-    const QString prefix = unfinishedPrefix(fileName);
-    if (candidate.size() != prefix.size() + 6 || !candidate.startsWith(prefix))
-        return false;
-    for (qsizetype i = prefix.size(); i < candidate.size(); ++i) {
-        const QChar c = candidate.at(i);
-        if (!(c.isDigit() || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')))
-            return false;
-    }
-    return true;
-}
-
-} // namespace FileNaming
 
 std::optional<QString> directoryOfExecutable(QByteArrayView executable)
 {

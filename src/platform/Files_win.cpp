@@ -1,8 +1,9 @@
-#include "Files.h"
+// The program's file on Windows, where sharing modes do what flock() does on Unix: the program
+// holds its file open sharing only reading, so that while it runs no one writes into the file,
+// replaces it or removes it. A file is removed through a handle opened with the right to do so.
 
 #include "Files_p.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -10,24 +11,9 @@
 #include <qt_windows.h>
 
 #include <cstring>
-#include <utility>
 #include <vector>
 
-using namespace Qt::Literals::StringLiterals;
-
-namespace Platform {
-
-using FileNaming::isUnfinishedName;
-using FileNaming::MaxRecognisedSize;
-using FileNaming::unfinishedPrefix;
-
-std::optional<QString> programDirectory()
-{
-    const QString folder = QCoreApplication::applicationDirPath();
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder))
-        return std::nullopt;
-    return folder;
-}
+namespace Platform::FileSystem {
 
 namespace {
 
@@ -45,114 +31,39 @@ std::wstring nativePath(const QString &path)
     return QDir::toNativeSeparators(path).toStdWString();
 }
 
-class Handle
+OpenFile adopt(HANDLE handle)
 {
-    Q_DISABLE_COPY(Handle)
+    return OpenFile(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
+}
 
-public:
-    explicit Handle(HANDLE handle = INVALID_HANDLE_VALUE)
-        : m_handle(handle)
-    { }
-    Handle(Handle &&other) noexcept
-        : m_handle(std::exchange(other.m_handle, INVALID_HANDLE_VALUE))
-    { }
-    Handle &operator=(Handle &&other) noexcept
-    {
-        std::swap(m_handle, other.m_handle);
-        return *this;
-    }
-    ~Handle()
-    {
-        if (*this)
-            CloseHandle(m_handle);
-    }
-    HANDLE get() const { return m_handle; }
-    explicit operator bool() const { return m_handle != INVALID_HANDLE_VALUE && m_handle; }
-
-private:
-    HANDLE m_handle;
-};
-
-// Opens what stands at \a path for reading if it is an ordinary file (not a folder, a link or a
-// device), sharing it every way, so that the opening disturbs no one who holds it.
-Handle openRegularFile(const QString &path)
+// The file at \a path opened with \a access and \a sharing if it is an ordinary file (not a
+// folder, a link or a device).
+OpenFile openOrdinary(const QString &path, DWORD access, DWORD sharing)
 {
-    Handle file(CreateFileW(nativePath(path).c_str(), GENERIC_READ,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    OpenFile file = adopt(CreateFileW(nativePath(path).c_str(), access, sharing, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     BY_HANDLE_FILE_INFORMATION information {};
     if (!file || GetFileType(file.get()) != FILE_TYPE_DISK
         || !GetFileInformationByHandle(file.get(), &information)
         || (information.dwFileAttributes
             & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE)))
-        return Handle();
+        return OpenFile();
     return file;
 }
 
-// Which file an open handle is: the volume and the file's number on it.
-struct FileIdentity
+// Removes the open file \a file as soon as it is closed; it needs the right to remove.
+bool removeWhenClosed(const OpenFile &file)
 {
-    DWORD volume = 0;
-    quint64 index = 0;
-    bool operator==(const FileIdentity &) const = default;
-};
-
-std::optional<FileIdentity> identityOf(HANDLE file)
-{
-    BY_HANDLE_FILE_INFORMATION information {};
-    if (!GetFileInformationByHandle(file, &information))
-        return std::nullopt;
-    return FileIdentity { information.dwVolumeSerialNumber,
-        quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow };
-}
-
-// Opens the file at \a path the way the program holds its own file: for reading, and sharing it
-// for reading only, so that others can read it while no one can write into it, remove it or
-// replace it. With \a removable also with the right to remove it.
-Handle openHeld(const QString &path, bool removable = false)
-{
-    return Handle(CreateFileW(nativePath(path).c_str(), GENERIC_READ | (removable ? DELETE : 0),
-        FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-}
-
-// The whole content of the open file, as it is now; none when it is larger than anything the
-// program writes or cannot be read.
-std::optional<QByteArray> readWhole(HANDLE file)
-{
-    LARGE_INTEGER size {};
-    if (!GetFileSizeEx(file, &size) || size.QuadPart > MaxRecognisedSize)
-        return std::nullopt;
-    QByteArray content(qsizetype(size.QuadPart), Qt::Uninitialized);
-    qsizetype done = 0;
-    while (done < content.size()) {
-        OVERLAPPED at {};
-        at.Offset = DWORD(done);
-        DWORD got = 0;
-        if (!ReadFile(file, content.data() + done, DWORD(content.size() - done), &got, &at)
-            || got == 0)
-            return std::nullopt;
-        done += got;
-    }
-    return content;
-}
-
-bool writeWhole(HANDLE file, QByteArrayView bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        DWORD put = 0;
-        if (!WriteFile(file, bytes.data() + done, DWORD(bytes.size() - done), &put, nullptr)
-            || put == 0)
-            return false;
-        done += put;
-    }
-    return true;
+    FILE_DISPOSITION_INFO disposition {};
+    disposition.DeleteFile = TRUE;
+    return SetFileInformationByHandle(
+        file.get(), FileDispositionInfo, &disposition, sizeof disposition);
 }
 
 // Gives the open file \a file the name \a path, in place of whatever file stands there. Fails
-// while another program holds that file without letting it be deleted: a running copy of this
-// program holds its own so.
-bool renameOpenFile(HANDLE file, const QString &path)
+// while another program holds that file without letting it be removed, as a running copy of
+// this program holds its own.
+bool renameOpenFile(const OpenFile &file, const QString &path)
 {
     const std::wstring name = nativePath(path);
     const DWORD nameBytes = DWORD(name.size() * sizeof(wchar_t));
@@ -162,176 +73,159 @@ bool renameOpenFile(HANDLE file, const QString &path)
     rename->RootDirectory = nullptr;
     rename->FileNameLength = nameBytes;
     std::memcpy(rename->FileName, name.c_str(), nameBytes);
-    return SetFileInformationByHandle(file, FileRenameInfo, rename, DWORD(buffer.size()));
-}
-
-// Removes the open file \a file as soon as it is closed.
-bool removeWhenClosed(HANDLE file)
-{
-    FILE_DISPOSITION_INFO disposition {};
-    disposition.DeleteFile = TRUE;
-    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition);
-}
-
-// A name that no file has yet, for the unfinished file on the way to \a path.
-Handle createUnfinished(const QString &path)
-{
-    static constexpr char16_t letters[]
-        = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const QFileInfo name(path);
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString candidate = unfinishedPrefix(name.fileName());
-        for (int i = 0; i < 6; ++i)
-            candidate += QChar(letters[QRandomGenerator::global()->bounded(62)]);
-        // Made with delete access, so that it can be renamed and removed through its handle,
-        // and shared for reading only: no one else may write into it, remove it or replace it
-        // while it is being written.
-        Handle file(CreateFileW(nativePath(name.absoluteDir().filePath(candidate)).c_str(),
-            GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-            FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file || GetLastError() != ERROR_FILE_EXISTS)
-            return file;
-    }
-    return Handle();
+    return SetFileInformationByHandle(file.get(), FileRenameInfo, rename, DWORD(buffer.size()));
 }
 
 } // namespace
 
-struct OwnedFile::Held
+OpenFile::~OpenFile()
 {
-    Handle file;
-    FileIdentity identity;
-    QByteArray written;
-};
-
-OwnedFile::OwnedFile(std::optional<QString> folder, const QString &fileName, Recogniser recognise)
-    : m_recognise(std::move(recognise))
-{
-    if (folder)
-        m_path = QDir(*folder).filePath(fileName);
+    if (m_native)
+        CloseHandle(m_native);
 }
 
-OwnedFile::~OwnedFile() = default;
-
-std::optional<QString> OwnedFile::path() const
+Standing standingAt(const QString &path)
 {
-    return m_path;
+    const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return Standing::Nothing;
+    // Windows replaces no file marked read-only: known before a copy is written in vain.
+    return attributes & FILE_ATTRIBUTE_READONLY ? Standing::Untouchable : Standing::Something;
 }
 
-bool OwnedFile::stillOwn() const
+OpenFile openRegular(const QString &path)
 {
-    // While it is held, no one can replace the file or write into it; what it holds is read
-    // back all the same, for the recogniser's sake and in case a share was granted after all.
-    if (!m_held)
-        return false;
-    const std::optional<QByteArray> content = readWhole(m_held->file.get());
-    return content && (*content == m_held->written || m_recognise(*content) == Recognised::Whole);
+    // Sharing every way, so that the opening disturbs no one who holds the file.
+    return openOrdinary(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
-void OwnedFile::letGo()
+OpenFile openToRemove(const QString &path)
 {
-    m_held.reset();
+    return openOrdinary(path, GENERIC_READ | DELETE, FILE_SHARE_READ);
 }
 
-std::optional<QByteArray> OwnedFile::replace(QByteArrayView bytes)
+bool removeIfStillThere(const OpenFile &file, const QString &)
 {
-    if (!m_path)
-        return std::nullopt;
-
-    // Only nothing, the program's own file or a file it recognises gives way to the new one.
-    if (m_held && !stillOwn()) {
-        letGo();
-        return std::nullopt;
-    }
-    const DWORD attributes = GetFileAttributesW(nativePath(*m_path).c_str());
-    if (!m_held && attributes != INVALID_FILE_ATTRIBUTES) {
-        // Windows replaces no file marked read-only: known before a copy is written in vain.
-        if (attributes & FILE_ATTRIBUTE_READONLY)
-            return std::nullopt;
-        const Handle standing = openRegularFile(*m_path);
-        const std::optional<QByteArray> content
-            = standing ? readWhole(standing.get()) : std::nullopt;
-        if (!content || m_recognise(*content) != Recognised::Whole)
-            return std::nullopt;
-    }
-
-    Handle file = createUnfinished(*m_path);
-    if (!file)
-        return std::nullopt;
-    if (!writeWhole(file.get(), bytes)) {
-        removeWhenClosed(file.get());
-        return std::nullopt;
-    }
-    // The program's own earlier file gives way: its handle, which stops a replacement, goes.
-    letGo();
-    const std::optional<FileIdentity> identity = identityOf(file.get());
-    if (!identity || !renameOpenFile(file.get(), *m_path)) {
-        removeWhenClosed(file.get());
-        return std::nullopt;
-    }
-    // Held from now on for reading only: a handle that may write or remove keeps out every
-    // other program that opens the file for reading, as nearly all do, sharing reading alone.
-    // It is opened anew, and taken only if it is still the very file, holding what was written.
-    file = Handle();
-    Handle held = openHeld(*m_path);
-    std::optional<QByteArray> content = held ? readWhole(held.get()) : std::nullopt;
-    if (!held || identityOf(held.get()) != identity || !content
-        || QByteArrayView(*content) != bytes)
-        return std::nullopt;
-    m_held = std::make_unique<Held>(Held { std::move(held), *identity, bytes.toByteArray() });
-    return content;
+    // Nothing can have taken its name from it: it is open without sharing removal.
+    return removeWhenClosed(file);
 }
 
-void OwnedFile::removeLeftovers()
+std::optional<FileIdentity> identityOf(const OpenFile &file)
 {
-    if (!m_path)
-        return;
-    if (stillOwn()) {
-        // Its handle may not remove it: the file is opened again, with that right, and removed
-        // if it is still the very file, holding what the program wrote.
-        const FileIdentity identity = m_held->identity;
-        const QByteArray written = m_held->written;
-        letGo();
-        const Handle again = openHeld(*m_path, true);
-        const std::optional<QByteArray> content = again ? readWhole(again.get()) : std::nullopt;
-        if (again && identityOf(again.get()) == identity
-            && (content == written || (content && m_recognise(*content) == Recognised::Whole)))
-            removeWhenClosed(again.get());
-    }
-    letGo();
-
-    // A file that a running copy holds cannot be removed: DeleteFileW fails on it.
-    const auto removeIf = [](const QString &path, auto wanted) {
-        const Handle file = openRegularFile(path);
-        if (!file || !wanted(file.get()))
-            return;
-        DeleteFileW(nativePath(path).c_str());
-    };
-
-    // A copy left at the name by an earlier run.
-    removeIf(*m_path, [this](HANDLE file) {
-        const std::optional<QByteArray> content = readWhole(file);
-        return content && m_recognise(*content) == Recognised::Whole;
-    });
-
-    // Unfinished files of copies killed while they wrote: the program's own name, made before
-    // this copy started, holding the beginning of what the program writes.
-    const QFileInfo name(*m_path);
-    const QDir folder = name.absoluteDir();
-    const QStringList entries = folder.entryList(
-        { unfinishedPrefix(name.fileName()) + u'*' }, QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &entry : entries) {
-        if (!isUnfinishedName(entry, name.fileName()))
-            continue;
-        removeIf(folder.filePath(entry), [this](HANDLE file) {
-            FILETIME written {};
-            if (!GetFileTime(file, nullptr, nullptr, &written)
-                || CompareFileTime(&written, &processStarted) >= 0)
-                return false;
-            const std::optional<QByteArray> content = readWhole(file);
-            return content && m_recognise(*content) != Recognised::No;
-        });
-    }
+    BY_HANDLE_FILE_INFORMATION information {};
+    if (!GetFileInformationByHandle(file.get(), &information))
+        return std::nullopt;
+    return FileIdentity { information.dwVolumeSerialNumber,
+        quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow };
 }
 
-} // namespace Platform
+bool standsAt(const FileIdentity &identity, const QString &path)
+{
+    // Opened for its attributes alone, which no sharing mode refuses.
+    const OpenFile standing = adopt(CreateFileW(nativePath(path).c_str(), FILE_READ_ATTRIBUTES,
+        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    return standing && identityOf(standing) == identity;
+}
+
+std::optional<qint64> sizeOf(const OpenFile &file)
+{
+    LARGE_INTEGER size {};
+    if (!GetFileSizeEx(file.get(), &size))
+        return std::nullopt;
+    return qint64(size.QuadPart);
+}
+
+qint64 readAt(const OpenFile &file, qint64 offset, char *data, qint64 size)
+{
+    OVERLAPPED at {};
+    at.Offset = DWORD(offset);
+    at.OffsetHigh = DWORD(quint64(offset) >> 32);
+    DWORD got = 0;
+    if (!ReadFile(file.get(), data, DWORD(size), &got, &at))
+        return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    return got;
+}
+
+qint64 writeSome(const OpenFile &file, const char *data, qint64 size)
+{
+    DWORD put = 0;
+    return WriteFile(file.get(), data, DWORD(size), &put, nullptr) ? qint64(put) : -1;
+}
+
+bool heldByRunningCopy(const OpenFile &)
+{
+    // A file a running copy holds is never opened to be removed: openToRemove() fails on it.
+    return false;
+}
+
+bool olderThanProcess(const OpenFile &file)
+{
+    FILETIME written {};
+    return GetFileTime(file.get(), nullptr, nullptr, &written)
+        && CompareFileTime(&written, &processStarted) < 0;
+}
+
+Unfinished makeUnfinished(const QString &folder, const QString &prefix)
+{
+    static constexpr char16_t letters[]
+        = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        QString name = prefix;
+        for (int i = 0; i < 6; ++i)
+            name += QChar(letters[QRandomGenerator::global()->bounded(62)]);
+        const QString path = QDir(folder).filePath(name);
+        // With the right to remove it, so that it can be renamed and removed through its
+        // handle, and sharing only reading: no one else writes into it, removes it or replaces
+        // it while it is written.
+        OpenFile file
+            = adopt(CreateFileW(nativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+        if (file)
+            return { std::move(file), path };
+        if (GetLastError() != ERROR_FILE_EXISTS)
+            break;
+    }
+    return {};
+}
+
+void discard(Unfinished &unfinished)
+{
+    removeWhenClosed(unfinished.file);
+    unfinished = {};
+}
+
+OpenFile renameOver(Unfinished &&unfinished, const QString &path)
+{
+    if (!renameOpenFile(unfinished.file, path)) {
+        discard(unfinished);
+        return OpenFile();
+    }
+    // Held from now on for reading only: a handle that may write or remove keeps out every other
+    // program that opens the file for reading, as nearly all do, sharing reading alone. So it is
+    // opened anew, and taken only if it is still the very file.
+    const std::optional<FileIdentity> written = identityOf(unfinished.file);
+    unfinished = {};
+    OpenFile held = adopt(CreateFileW(nativePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ,
+        nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!held || !written || identityOf(held) != written)
+        return OpenFile();
+    return held;
+}
+
+std::optional<QByteArray> programFileName()
+{
+    // Windows names files in UTF-16, and Qt reads the program's name faithfully.
+    return std::nullopt;
+}
+
+void removeAtExit(const void *, const QString &, const FileIdentity &, QByteArrayView)
+{
+    // No Qt platform on Windows ends the program with exit(): there is no display connection to
+    // lose. The window's close removes the file.
+}
+
+void forgetAtExit(const void *)
+{ }
+
+} // namespace Platform::FileSystem

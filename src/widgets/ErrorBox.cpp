@@ -3,7 +3,7 @@
 #include "ErrorText.h"
 #include "MessageBox.h"
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -30,7 +30,7 @@ void showException(std::exception_ptr error, QWidget *parent)
     if (!error)
         return;
     MessageBox::show(parent, QMessageBox::Critical, applicationTitle(),
-        errorBoxText(errorMessage(error)), QMessageBox::Ok, QMessageBox::Ok);
+        Platform::errorBoxText(Platform::errorMessage(error)), QMessageBox::Ok, QMessageBox::Ok);
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -7,19 +7,19 @@
 
 class QWidget;
 
-namespace Platform {
+namespace Widgets {
 
-/// The program's title, the caption of its error box. It is kept apart from Qt's application
-/// display name on purpose: Qt appends that name to every window caption.
+/// The program's title, the window title of its error message boxes. Not Qt's application
+/// display name, which Qt appends to every window title.
 void setApplicationTitle(const QString &title);
 QString applicationTitle();
 
-/// Shows the standard error box for the error \a error: errorBoxText() of its message, the
-/// application title as caption, the error icon and an OK button.
+/// Shows the error as a critical QMessageBox: errorBoxText() of its message, the application
+/// title as its window title, and an OK button.
 void showException(std::exception_ptr error, QWidget *parent = nullptr);
 
-/// Wraps an event handler so that no error it lets escape ever reaches Qt's event loop: the
-/// error is shown in the standard error box over \a parent, and the program goes on.
+/// Wraps an event handler so that no exception it lets escape reaches Qt's event loop: it is
+/// shown by showException() over \a parent, and the program goes on.
 template<typename Function> auto guarded(QWidget *parent, Function handler)
 {
     return [parent, handler = std::move(handler)] {
@@ -42,4 +42,4 @@ template<typename Object> auto guarded(Object *object, void (Object::*handler)()
     return guarded(object, [object, handler] { (object->*handler)(); });
 }
 
-} // namespace Platform
+} // namespace Widgets

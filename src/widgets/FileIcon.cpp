@@ -9,7 +9,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -61,7 +61,7 @@ public:
     }
 
     QIconEngine *clone() const override { return new FileIconEngine(*this); }
-    QString key() const override { return u"Platform::FileIconEngine"_s; }
+    QString key() const override { return u"Widgets::FileIconEngine"_s; }
 
 private:
     struct Size
@@ -91,4 +91,4 @@ QIcon iconFromFiles(QList<IconFile> files)
     return QIcon(new FileIconEngine(std::move(files)));
 }
 
-} // namespace Platform
+} // namespace Widgets

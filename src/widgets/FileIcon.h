@@ -5,7 +5,7 @@
 #include <QSize>
 #include <QString>
 
-namespace Platform {
+namespace Widgets {
 
 /// One picture file of an icon, drawn for one size.
 struct IconFile
@@ -19,4 +19,4 @@ struct IconFile
 /// should not wait for eight to be decoded.
 QIcon iconFromFiles(QList<IconFile> files);
 
-} // namespace Platform
+} // namespace Widgets

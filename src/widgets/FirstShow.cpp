@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -43,4 +43,4 @@ void whenFirstShown(QWidget *widget, std::function<void()> action)
     new FirstShowWatch(widget, std::move(action));
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-namespace Platform {
+namespace Widgets {
 
 QStringList installedFamilies(
     const QStringList &preferred, QFontDatabase::WritingSystem writingSystem)
@@ -21,4 +21,4 @@ QStringList installedFamilies(
     return families;
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -3,7 +3,7 @@
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace Platform {
+namespace Widgets {
 
 /// The \a preferred families that are installed, or else the first one offered for \a
 /// writingSystem: a font that names a family not installed sends Qt through every substitute
@@ -11,4 +11,4 @@ namespace Platform {
 QStringList installedFamilies(
     const QStringList &preferred, QFontDatabase::WritingSystem writingSystem);
 
-} // namespace Platform
+} // namespace Widgets

@@ -4,7 +4,7 @@
 #include <QImageReader>
 #include <QPainter>
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -106,4 +106,4 @@ void ImageBox::paintEvent(QPaintEvent *)
     painter.drawPixmap(0, 0, scaledPixmap());
 }
 
-} // namespace Platform
+} // namespace Widgets

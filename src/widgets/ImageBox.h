@@ -5,7 +5,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace Platform {
+namespace Widgets {
 
 /// A picture stretched to the box, without keeping its proportions. The picture is drawn from its
 /// source once for the box's size and the screen's pixel ratio, not at every paint, and never
@@ -43,4 +43,4 @@ private:
     QPixmap m_scaled;
 };
 
-} // namespace Platform
+} // namespace Widgets

@@ -22,7 +22,7 @@ extern char **environ;
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace Platform {
+namespace Widgets {
 
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
@@ -148,4 +148,4 @@ void openLink(const QUrl &url, QObject *, std::function<void()> failed)
 
 #endif
 
-} // namespace Platform
+} // namespace Widgets

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace Platform {
+namespace Widgets {
 
 ListBox::ListBox(QWidget *parent)
     : QListWidget(parent)
@@ -29,4 +29,4 @@ void ListBox::mousePressEvent(QMouseEvent *event)
     QListWidget::mousePressEvent(event);
 }
 
-} // namespace Platform
+} // namespace Widgets

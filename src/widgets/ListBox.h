@@ -2,7 +2,7 @@
 
 #include <QListWidget>
 
-namespace Platform {
+namespace Widgets {
 
 /// A list reporting each choice once: a row chosen by keyboard or mouse, and a click on the row
 /// chosen already, which asks for it again. Keyboard focus, which makes the first row current
@@ -28,4 +28,4 @@ private:
     bool m_chosenAtPress = false;
 };
 
-} // namespace Platform
+} // namespace Widgets

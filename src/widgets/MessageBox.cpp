@@ -3,7 +3,7 @@
 #include <new>
 #include <utility>
 
-namespace Platform {
+namespace Widgets {
 
 QMessageBox::StandardButton MessageBox::show(QWidget *parent, QMessageBox::Icon icon,
     const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
@@ -61,4 +61,4 @@ void MessageBox::reset()
     s_lastShown.reset();
 }
 
-} // namespace Platform
+} // namespace Widgets

@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace Platform {
+namespace Widgets {
 
 /// Every message box of the program goes through here, so that tests can answer a box in
 /// advance instead of having a modal box wait for a user who is not there.
@@ -24,13 +24,13 @@ public:
         QMessageBox::StandardButtons buttons;
     };
 
-    /// Shows a modal box and returns the button the user chose.
+    /// Shows a modal QMessageBox and returns the button the user chose.
     static QMessageBox::StandardButton show(QWidget *parent, QMessageBox::Icon icon,
         const QString &title, const QString &text, QMessageBox::StandardButtons buttons,
         QMessageBox::StandardButton defaultButton);
 
-    /// The program is ending: the boxes open now close, as their escape button would close
-    /// them, and from now on show() answers with its default button without showing a box.
+    /// The program is ending: the message boxes open now are closed, as their escape button
+    /// closes them, and from now on show() returns its default button without showing one.
     static void endAll();
 
     /// Tests: the next box is not shown but answered at once with \a button.
@@ -51,4 +51,4 @@ private:
     static inline QList<QPointer<QMessageBox>> s_open;
 };
 
-} // namespace Platform
+} // namespace Widgets

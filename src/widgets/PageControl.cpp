@@ -4,11 +4,11 @@
 #include <QStyleOption>
 #include <QTabBar>
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
-// The standard look's tabs, drawn as push buttons. Everything else is left to the style.
+// Without a style sheet, the tabs drawn as the style draws push buttons; all else is the style's.
 class ButtonTabStyle final : public QProxyStyle
 {
 public:
@@ -65,4 +65,4 @@ PageControl::PageControl(QWidget *parent)
     tabBar()->setDrawBase(false);
 }
 
-} // namespace Platform
+} // namespace Widgets

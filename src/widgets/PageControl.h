@@ -2,7 +2,7 @@
 
 #include <QTabWidget>
 
-namespace Platform {
+namespace Widgets {
 
 /// Pages with their tabs drawn as a row of buttons, the selected one pressed, in whatever look
 /// the application has: a theme's style sheet draws them its own way, the standard look as push
@@ -15,4 +15,4 @@ public:
     explicit PageControl(QWidget *parent = nullptr);
 };
 
-} // namespace Platform
+} // namespace Widgets

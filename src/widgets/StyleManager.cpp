@@ -12,7 +12,7 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-namespace Platform {
+namespace Widgets {
 
 namespace {
 
@@ -28,16 +28,16 @@ QString &standardName()
     return name;
 }
 
-// The fonts the program gave kinds of controls.
+// The fonts the program set for widget classes.
 QList<std::pair<QByteArray, QFont>> &kindFonts()
 {
     static QList<std::pair<QByteArray, QFont>> fonts;
     return fonts;
 }
 
-// A new style, and so a style sheet set or taken away, makes Qt take the fonts of each kind of
-// control from the desktop again (Windows has its own for lists and status bars): the
-// program's are put back.
+// Setting a style, and so setting or clearing a style sheet, resets the fonts of widget classes
+// to the platform theme's (Windows has its own for item views and status bars): the program's
+// are set again.
 template<typename Change> void keepingFonts(Change change)
 {
     change();
@@ -98,4 +98,4 @@ void StyleManager::setFontOfKinds(const QFont &font, std::initializer_list<const
     }
 }
 
-} // namespace Platform
+} // namespace Widgets

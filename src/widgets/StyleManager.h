@@ -5,7 +5,7 @@
 
 #include <initializer_list>
 
-namespace Platform {
+namespace Widgets {
 
 /// Switches the application between a style sheet and Qt's standard look.
 class StyleManager
@@ -21,9 +21,9 @@ public:
     /// Goes back to the standard look: no style sheet, the style the application started with.
     static void resetToStandardLook();
 
-    /// Gives the controls of each of \a kinds (class names) the font \a font, in place of the
-    /// one the desktop gives that kind, and keeps it through every change of look.
+    /// Sets \a font as the font of each widget class in \a kinds, in place of the platform
+    /// theme's (QApplication::setFont() with a class name), through every change of style.
     static void setFontOfKinds(const QFont &font, std::initializer_list<const char *> kinds);
 };
 
-} // namespace Platform
+} // namespace Widgets

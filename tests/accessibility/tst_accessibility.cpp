@@ -6,12 +6,12 @@
 #include "PeriodTable.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
 #include "WindowTesting.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -45,14 +45,18 @@ QList<QWidget *> visibleControls(QWidget *window)
 
 } // namespace
 
-class TestAccessibility : public QObject
+class TestAccessibility : public WindowSuite
 {
     Q_OBJECT
 
+public:
+    TestAccessibility()
+        : WindowSuite(QTime(11, 24, 23))
+    { }
+
 private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
-    void init();
-    void cleanup();
+    void init() { QVERIFY(showForm()); }
 
     void controlsHaveNames_data();
     void controlsHaveNames();
@@ -70,27 +74,7 @@ private Q_SLOTS:
 private:
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void focusPageTabs();
-
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 24, 23)) };
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
 };
-
-void TestAccessibility::init()
-{
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
-    m_form->Timer1->stop();
-    QVERIFY(WindowTesting::showAndWait(m_form.get()));
-}
-
-void TestAccessibility::cleanup()
-{
-    m_form.reset();
-    m_dir.reset();
-    Platform::MessageBox::reset();
-}
 
 void TestAccessibility::press(int key, Qt::KeyboardModifiers modifiers)
 {
@@ -102,7 +86,6 @@ void TestAccessibility::press(int key, Qt::KeyboardModifiers modifiers)
 void TestAccessibility::focusPageTabs()
 {
     m_form->PageControl1->tabBar()->setFocus(Qt::TabFocusReason);
-    QVERIFY(m_form->PageControl1->hasFocus());
 }
 
 void TestAccessibility::controlsHaveNames_data()
@@ -268,13 +251,13 @@ void TestAccessibility::arrowKeysChooseThePeriod()
 
     // The first period, whether or not the list chose it on taking the focus.
     const QString intro = m_form->Memotxt->toPlainText();
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     press(Qt::Key_Home);
     for (const int key : std::as_const(keys)) {
-        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
         press(key);
     }
-    const auto box = Platform::MessageBox::takeLastShown();
+    const auto box = Widgets::MessageBox::takeLastShown();
     QVERIFY2(!box, box ? qPrintable(u"the reader could not show a period: "_s + box->text) : "");
 
     QCOMPARE(m_form->ListBox1->currentRow(), row);

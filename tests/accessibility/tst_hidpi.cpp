@@ -8,7 +8,7 @@
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
-#include "WindowTesting.h"
+#include "WindowSuite.h"
 
 #include <QApplication>
 #include <QDir>
@@ -147,13 +147,17 @@ double meanDifference(const QImage &a, const QImage &b, const QImage &opaque)
 
 // Run by TestHiDpi in a process of its own for each scale: the window as the program shows it,
 // under its theme, at the scale the process was started with.
-class WindowAtOneScale : public QObject
+class WindowAtOneScale : public WindowSuite
 {
     Q_OBJECT
 
+public:
+    WindowAtOneScale()
+        : WindowSuite(QTime(11, 24, 23))
+    { }
+
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase() { WindowTesting::destroyShown(m_form); }
     void textIsWhole_data();
     void textIsWhole();
     void picturesFromTheirSources_data();
@@ -162,21 +166,15 @@ private Q_SLOTS:
 private:
     void showPageOf(const QWidget *control);
 
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 24, 23)) };
-    QTemporaryDir m_chartFolder;
-    std::unique_ptr<TForm1> m_form;
     qreal m_ratio = 1;
 };
 
 void WindowAtOneScale::initTestCase()
 {
     Startup::prepareApplication(Startup::Look::Theme, Startup::MissingTheme::Quiet);
-    QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
-    QVERIFY(m_chartFolder.isValid());
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_chartFolder.path() });
-    m_form->Timer1->stop();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QCOMPARE(Widgets::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
+    // One window for every test: the whole suite looks at it as it was first drawn.
+    QVERIFY(showForm());
     m_form->Timer1Timer();
     m_form->ListBox1->setCurrentRow(6);
 

@@ -3,7 +3,7 @@
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
-#include "WindowTesting.h"
+#include "WindowSuite.h"
 
 #include <QAccessible>
 #include <QLabel>
@@ -20,14 +20,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestClockPage : public QObject
+class TestClockPage : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
     void init();
-    void cleanup();
     void tickShowsCurrentPeriod_data();
     void tickShowsCurrentPeriod();
     void typedTextVanishesAtNextTick();
@@ -58,24 +57,13 @@ private:
         cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
         m_form->Memo1->setTextCursor(cursor);
     }
-
-    Platform::FixedClock m_clock;
-    std::unique_ptr<TForm1> m_form;
 };
 
 void TestClockPage::init()
 {
     m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(14, 24, 23)));
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, {} });
-    m_form->Timer1->stop(); // the tests tick by hand
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-}
-
-void TestClockPage::cleanup()
-{
-    WindowTesting::destroyShown(m_form);
-    Platform::MessageBox::reset();
+    // No chart file; the tests tick by hand.
+    QVERIFY(showForm(std::nullopt));
 }
 
 void TestClockPage::tickShowsCurrentPeriod_data()

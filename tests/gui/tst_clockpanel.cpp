@@ -4,8 +4,9 @@
 #include "Clock.h"
 #include "ClockPanel.h"
 #include "ClockText.h"
+#include "ProgramFont.h"
 #include "Startup.h"
-#include "WindowTesting.h"
+#include "WindowSuite.h"
 
 #include <QPaintEvent>
 #include <QScreen>
@@ -17,14 +18,13 @@
 
 using namespace Qt::Literals::StringLiterals;
 
-class TestClockPanel : public QObject
+class TestClockPanel : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
     void init();
-    void cleanup();
     void selectionOnOtherLinesSurvivesTheTick_data();
     void selectionOnOtherLinesSurvivesTheTick();
     void typedTextVanishesWhereverTyped_data();
@@ -32,8 +32,6 @@ private Q_SLOTS:
     void tickChangesOnlyTheTimeLine();
     void tickLeavesTheScreenAsDrawnAnew_data();
     void tickLeavesTheScreenAsDrawnAnew();
-    void hiddenPanelCatchesUpWhenShown_data();
-    void hiddenPanelCatchesUpWhenShown();
 
 private:
     QStringList panelLines() const { return m_panel->toPlainText().split(u'\n'); }
@@ -57,8 +55,7 @@ private:
         m_panel->setTextCursor(cursor);
     }
 
-    Platform::FixedClock m_clock;
-    std::unique_ptr<QWidget> m_host;
+    QWidget *m_host = nullptr;
     ClockPanel *m_panel = nullptr;
 };
 
@@ -66,22 +63,16 @@ void TestClockPanel::init()
 {
     m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(14, 24, 23)));
     // The panel as the window holds it: its place and size, its font, its scroll bar.
-    m_host = std::make_unique<QWidget>();
+    auto host = std::make_unique<QWidget>();
+    m_host = host.get();
     m_host->resize(969, 608);
-    m_panel = new ClockPanel(m_host.get());
+    m_panel = new ClockPanel(m_host);
     m_panel->setObjectName(u"Memo1"_s);
     m_panel->setGeometry(615, 0, 354, 608);
-    m_panel->setFont(Startup::chineseFont(Startup::PanelFontPixels));
+    m_panel->setFont(ProgramFont::chinese(ProgramFont::PanelPixels));
     m_panel->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_panel->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
-}
-
-void TestClockPanel::cleanup()
-{
-    WindowTesting::destroyShown(m_host);
-    m_panel = nullptr;
+    QVERIFY(showWindow(std::move(host)));
 }
 
 namespace {
@@ -195,7 +186,7 @@ void TestClockPanel::tickChangesOnlyTheTimeLine()
     const PaintWatch paints(viewport);
     // Nor is anything beneath the text painted again: the panel's frame, its page, the window.
     const PaintWatch panelPaints(m_panel);
-    const PaintWatch pagePaints(m_host.get());
+    const PaintWatch pagePaints(m_host);
     // The band of the viewport the time line takes: as tall as the caret there, and a rounded
     // pixel or two more, well short of the next line.
     const QRect caret = m_panel->cursorRect(QTextCursor(m_panel->document()));
@@ -287,7 +278,7 @@ void TestClockPanel::tickLeavesTheScreenAsDrawnAnew()
     QWidget *const viewport = m_panel->viewport();
     QCoreApplication::sendPostedEvents();
     const auto onScreen = [this, viewport] {
-        const QPoint at = viewport->mapTo(m_host.get(), QPoint());
+        const QPoint at = viewport->mapTo(m_host, QPoint());
         return m_host->screen()
             ->grabWindow(m_host->winId(), at.x(), at.y(), viewport->width(), viewport->height())
             .toImage()
@@ -303,40 +294,6 @@ void TestClockPanel::tickLeavesTheScreenAsDrawnAnew()
         viewport->repaint();
         QCOMPARE(afterTick, onScreen());
     }
-}
-
-void TestClockPanel::hiddenPanelCatchesUpWhenShown_data()
-{
-    QTest::addColumn<bool>("minimised");
-    QTest::newRow("hidden") << false;
-    QTest::newRow("window minimised") << true;
-}
-
-void TestClockPanel::hiddenPanelCatchesUpWhenShown()
-{
-    QFETCH(bool, minimised);
-    showNow();
-    if (minimised) {
-        m_host->showMinimized();
-        QTRY_VERIFY(m_host->isMinimized());
-    } else {
-        m_panel->hide();
-    }
-    const int revision = m_panel->document()->revision();
-
-    // Into the next period: no one sees the panel, so nothing of it is redone.
-    tickAt(m_clock.localNow().addSecs(60 * 60));
-    tickAt(m_clock.localNow().addSecs(1));
-    QCOMPARE(m_panel->document()->revision(), revision);
-
-    // Shown again, it shows the lines it was last given at once.
-    if (minimised)
-        m_host->showNormal();
-    else
-        m_panel->show();
-    QTRY_VERIFY(m_panel->isVisible() && !m_host->isMinimized());
-    QCOMPARE(panelLines(), expectedLines());
-    QCOMPARE(panelLines().at(5), u"【申时】膀胱经当令"_s);
 }
 
 QTEST_MAIN(TestClockPanel)

@@ -5,9 +5,11 @@
 #include "ContentStore.h"
 #include "EndRequests.h"
 #include "FakeOpener.h"
+#include "FileTesting.h"
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
 #include "WindowTesting.h"
 
 #include <QApplication>
@@ -18,12 +20,14 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include <csignal>
+#include <optional>
 
 #ifdef Q_OS_WIN
 #include "NativeWindow.h"
@@ -34,15 +38,35 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 #ifdef Q_OS_WIN
-// What Windows sends a window when the user logs off or shuts down: the question whether the
-// session may end, then the end itself.
+// What Windows sends when the user logs off or shuts down: the question whether the session may
+// end, here to \a window, then the end itself to every top-level window of its process that is
+// still there, Qt's hidden ones among them. Qt takes a question that comes before the last
+// question's end for the same question again.
 void endSession(HWND window)
 {
+    struct Ending
+    {
+        DWORD pid = 0;
+        WPARAM ends = FALSE;
+    } ending;
+    // Asked first: the answer may close the window.
+    GetWindowThreadProcessId(window, &ending.pid);
     DWORD_PTR answer = 0;
     SendMessageTimeoutW(
         window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_NORMAL, 10000, &answer);
-    SendMessageTimeoutW(window, WM_ENDSESSION, answer ? TRUE : FALSE, ENDSESSION_LOGOFF,
-        SMTO_NORMAL, 10000, nullptr);
+    ending.ends = answer ? TRUE : FALSE;
+    EnumWindows(
+        [](HWND each, LPARAM parameter) -> BOOL {
+            const auto *const ending = reinterpret_cast<const Ending *>(parameter);
+            DWORD owner = 0;
+            GetWindowThreadProcessId(each, &owner);
+            if (owner == ending->pid) {
+                SendMessageTimeoutW(each, WM_ENDSESSION, ending->ends, ENDSESSION_LOGOFF,
+                    SMTO_NORMAL, 10000, nullptr);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&ending));
 }
 
 void endSession(const QWidget *window)
@@ -113,18 +137,76 @@ void endTheSession([[maybe_unused]] const QWidget *window)
 #endif
 }
 
+using FileTesting::fileBytes;
+using FileTesting::writeFile;
+
+// A copy of the program, as the system names it, in \a folder; empty when it cannot be made.
+QString copyOfTheProgram(const QString &folder)
+{
+    const QString program
+        = QDir(folder).filePath(QFileInfo(QStringLiteral(TESSAMID_PROGRAM)).fileName());
+    return QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program) ? program : QString();
+}
+
+// The program in a folder of its own whose name has Chinese characters and a space, with a chart
+// left there by an earlier run that was killed, the unfinished file of one killed while writing,
+// and files of the user's, named as people name their copies.
+class ProgramAmongFiles
+{
+public:
+    /// Makes it all; the test has failed when something could not be made.
+    void make()
+    {
+        QVERIFY(m_top.isValid());
+        m_folder.setPath(m_top.filePath(u"十二时辰 工具"_s));
+        QVERIFY(QDir().mkpath(m_folder.path()));
+        m_program = copyOfTheProgram(m_folder.path());
+        QVERIFY(!m_program.isEmpty());
+        QVERIFY(writeFile(leftover(), Content::readItem(u"JpgImage_4"_s)));
+        QVERIFY(writeFile(unfinished(), Content::readItem(u"JpgImage_9"_s).first(500)));
+        QFile file(unfinished());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(
+            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        for (const QString &name : Mine)
+            QVERIFY(writeFile(m_folder.filePath(name), "mine\n"));
+    }
+
+    QString program() const { return m_program; }
+
+    /// Checks that \a process ends by itself with exit code 0, having removed the chart and the
+    /// unfinished file and left the user's files as they were.
+    void verifyEnded(QProcess &process) const
+    {
+        QVERIFY(process.waitForFinished(20000));
+        QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(process.exitCode(), 0);
+        QVERIFY(!QFileInfo::exists(leftover()));
+        QVERIFY(!QFileInfo::exists(unfinished()));
+        for (const QString &name : Mine)
+            QCOMPARE(fileBytes(m_folder.filePath(name)), QByteArray("mine\n"));
+    }
+
+private:
+    static inline const QStringList Mine { u"notes.txt"_s, u"temp.jpg.backup"_s,
+        u"temp.jpg.201401"_s };
+
+    QString leftover() const { return m_folder.filePath(u"temp.jpg"_s); }
+    QString unfinished() const { return m_folder.filePath(u".temp.jpg.~writing-Qx81Lm"_s); }
+
+    QTemporaryDir m_top;
+    QDir m_folder;
+    QString m_program;
+};
+
 } // namespace
 
-using WindowTesting::fileBytes;
-using WindowTesting::writeFile;
-
-class TestEndings : public QObject
+class TestEndings : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase();
-    void cleanup() { Platform::MessageBox::reset(); }
     void endings_data();
     void endings();
 #ifdef Q_OS_WIN
@@ -138,18 +220,27 @@ private Q_SLOTS:
     void endWithABoxOpen();
     void endDuringTheStartUpBox();
 #ifndef Q_OS_WIN
+    void lostDisplayEndsTheProgram();
     void programNamesItselfToTheCompositor();
 #endif
 
 private:
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
+#ifdef Q_OS_WIN
+    // A window of the suite's own that no ending closes. Windows sends a session's end to every
+    // top-level window there is; after the program's windows have closed, it reaches Qt through
+    // this one, and Qt takes the next row's question for a new session's, not the last one's.
+    QWindow m_lasting;
+#endif
 };
 
 void TestEndings::initTestCase()
 {
     Platform::EndRequests::catchSignals();
     Startup::prepareApplication();
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
+#ifdef Q_OS_WIN
+    m_lasting.create();
+#endif
 }
 
 void TestEndings::endings_data()
@@ -171,13 +262,11 @@ void TestEndings::endings_data()
 void TestEndings::endings()
 {
     QFETCH(QString, ending);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    TForm1 form(FormEnvironment { &m_clock, folder.path() });
+    TForm1 &form = makeForm(Ticks::FromTimer);
     form.ListBox1->setCurrentRow(9);
     const QString chartFile = form.TempChartPath();
     QCOMPARE(fileBytes(chartFile), Content::readItem(u"JpgImage_10"_s));
-    const QString notes = folder.filePath(u"notes.txt"_s);
+    const QString notes = QDir(folder()).filePath(u"notes.txt"_s);
     QVERIFY(writeFile(notes, "mine\n"));
     // However many requests an ending brings, the window closes once.
     int closings = 0;
@@ -223,38 +312,20 @@ void TestEndings::endings()
     QVERIFY(!form.isVisible());
     QVERIFY(!QFileInfo::exists(chartFile));
     QCOMPARE(fileBytes(notes), QByteArray("mine\n"));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 #ifdef Q_OS_WIN
 void TestEndings::sessionEndEndsTheProgram()
 {
-    // The program in a folder of its own whose name has Chinese characters and a space, with a
-    // chart left there by an earlier run that was killed, the unfinished file of one killed
-    // while writing, and files of the user's, named as people name their copies.
-    QTemporaryDir top;
-    QVERIFY(top.isValid());
-    const QDir folder(top.filePath(u"十二时辰 工具"_s));
-    QVERIFY(QDir().mkpath(folder.path()));
-    const QString program = folder.filePath(u"tessamid.exe"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
-    const QString leftover = folder.filePath(u"temp.jpg"_s);
-    QVERIFY(writeFile(leftover, Content::readItem(u"JpgImage_4"_s)));
-    const QString unfinished = folder.filePath(u".temp.jpg.~writing-Qx81Lm"_s);
-    QVERIFY(writeFile(unfinished, Content::readItem(u"JpgImage_9"_s).first(500)));
-    {
-        QFile file(unfinished);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(
-            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
-    const QStringList mine { u"notes.txt"_s, u"temp.jpg.backup"_s, u"temp.jpg.201401"_s };
-    for (const QString &name : mine)
-        QVERIFY(writeFile(folder.filePath(name), "mine\n"));
+    ProgramAmongFiles user;
+    user.make();
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
+    process.start(user.program(), {});
     QVERIFY(process.waitForStarted());
     HWND window = nullptr;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -271,13 +342,7 @@ void TestEndings::sessionEndEndsTheProgram()
     QVERIFY2(NativeWindow::isCentred(window), qPrintable(NativeWindow::placeText(window)));
 
     endSession(window);
-    QVERIFY(process.waitForFinished(20000));
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(leftover));
-    QVERIFY(!QFileInfo::exists(unfinished));
-    for (const QString &name : mine)
-        QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
+    user.verifyEnded(process);
 }
 #else
 void TestEndings::signalsEndTheProgram_data()
@@ -291,44 +356,21 @@ void TestEndings::signalsEndTheProgram_data()
 void TestEndings::signalsEndTheProgram()
 {
     QFETCH(int, signal);
-    // The program in a folder of its own, with a chart left there by an earlier run that was
-    // killed, the unfinished file of one killed while writing, and files of the user's, named
-    // as people name their copies.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString program = folder.filePath(u"tessamid"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
-    const QString leftover = folder.filePath(u"temp.jpg"_s);
-    QVERIFY(writeFile(leftover, Content::readItem(u"JpgImage_4"_s)));
-    const QString unfinished = folder.filePath(u".temp.jpg.~writing-Qx81Lm"_s);
-    QVERIFY(writeFile(unfinished, Content::readItem(u"JpgImage_9"_s).first(500)));
-    {
-        QFile file(unfinished);
-        QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(
-            QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
-    }
-    const QStringList mine { u"notes.txt"_s, u"temp.jpg.backup"_s, u"temp.jpg.201401"_s };
-    for (const QString &name : mine)
-        QVERIFY(writeFile(folder.filePath(name), "mine\n"));
+    ProgramAmongFiles user;
+    user.make();
+    if (QTest::currentTestFailed())
+        return;
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(program, {});
+    process.start(user.program(), {});
     QVERIFY(process.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(catches(process.processId(), signal), 20000);
     ::kill(pid_t(process.processId()), signal);
-    QVERIFY(process.waitForFinished(20000));
-
-    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
-    QCOMPARE(process.exitCode(), 0);
-    QVERIFY(!QFileInfo::exists(leftover));
-    QVERIFY(!QFileInfo::exists(unfinished));
-    for (const QString &name : mine)
-        QCOMPARE(fileBytes(folder.filePath(name)), QByteArray("mine\n"));
+    user.verifyEnded(process);
 }
 #endif
 
@@ -342,8 +384,6 @@ void TestEndings::endWithABoxOpen_data()
 void TestEndings::endWithABoxOpen()
 {
     QFETCH(bool, windowShown);
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
     FakeOpener opener;
     QVERIFY(opener.isValid() && opener.opensNothing());
     const Startup::EndWatch ending;
@@ -369,7 +409,7 @@ void TestEndings::endWithABoxOpen()
         QVERIFY(failSafe.isActive());
         return;
     }
-    TForm1 form(FormEnvironment { &m_clock, folder.path() });
+    TForm1 &form = makeForm(Ticks::FromTimer);
     form.ListBox1->setCurrentRow(2);
     const QString chartFile = form.TempChartPath();
     QVERIFY(QFileInfo::exists(chartFile));
@@ -389,18 +429,12 @@ void TestEndings::endDuringTheStartUpBox()
 {
     // The real program where Qt has no JPEG plugin: it says so in a box at start-up, and a
     // logout then ends it, with no window built and nothing left behind.
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-#ifdef Q_OS_WIN
-    const QString programName = u"tessamid.exe"_s;
-#else
-    const QString programName = u"tessamid"_s;
-#endif
-    const QString program = folder.filePath(programName);
-    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    const QDir here(folder());
+    const QString program = copyOfTheProgram(here.path());
+    QVERIFY(!program.isEmpty());
     // Every plugin of this Qt but the picture formats, through a qt.conf beside the program.
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
-    const QDir mine(folder.filePath(u"plugins"_s));
+    const QDir mine(here.filePath(u"plugins"_s));
     QVERIFY(QDir().mkpath(mine.path()));
     for (const QString &kind : plugins.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (kind == u"imageformats"_s)
@@ -415,7 +449,7 @@ void TestEndings::endDuringTheStartUpBox()
         QVERIFY(QFile::link(plugins.filePath(kind), mine.filePath(kind)));
 #endif
     }
-    QVERIFY(writeFile(folder.filePath(u"qt.conf"_s), "[Paths]\nPlugins = plugins\n"));
+    QVERIFY(writeFile(here.filePath(u"qt.conf"_s), "[Paths]\nPlugins = plugins\n"));
 
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -438,23 +472,69 @@ void TestEndings::endDuringTheStartUpBox()
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);
     QCOMPARE(process.exitCode(), 0);
-    QStringList left
-        = QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    QStringList left = here.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     left.sort();
-    QCOMPARE(left, (QStringList { u"plugins"_s, u"qt.conf"_s, programName }));
+    QCOMPARE(left, (QStringList { u"plugins"_s, u"qt.conf"_s, QFileInfo(program).fileName() }));
 }
 
 #ifndef Q_OS_WIN
+// Runs \a program with \a arguments and returns what it printed; none when it fails.
+std::optional<QByteArray> output(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        return std::nullopt;
+    return process.readAllStandardOutput().trimmed();
+}
+
+void TestEndings::lostDisplayEndsTheProgram()
+{
+    // Qt's X11 platform ends the program with exit() when its connection to the display breaks:
+    // no window closes, and the chart file is removed on the way out all the same.
+    if (QGuiApplication::platformName() != u"xcb"_s)
+        QSKIP("needs an X11 display (the suite's _x11 variant runs under Xvfb)");
+    if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
+        QSKIP("xdotool is not installed (Debian package xdotool)");
+    const QDir here(folder());
+    const QString program = copyOfTheProgram(here.path());
+    QVERIFY(!program.isEmpty());
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, {});
+    QVERIFY(process.waitForStarted());
+    const std::optional<QByteArray> window = output(u"xdotool"_s,
+        { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+            QString::number(process.processId()), u"--name"_s, u"^Tessamid1\\.0\\.20140125$"_s });
+    QVERIFY(window && !window->isEmpty());
+    const QString id = QString::fromLatin1(window->split('\n').constFirst());
+
+    // As a user chooses a period from the keyboard: from 退出 to the page tabs, the reader page,
+    // its list, and the period after the first.
+    QVERIFY(output(u"xdotool"_s, { u"windowactivate"_s, u"--sync"_s, id }));
+    QVERIFY(output(u"xdotool"_s,
+        { u"key"_s, u"--delay"_s, u"100"_s, u"Tab"_s, u"Tab"_s, u"Right"_s, u"Tab"_s, u"Down"_s }));
+    const QString chartFile = here.filePath(u"temp.jpg"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(chartFile), Content::readItem(u"JpgImage_2"_s), 20000);
+
+    // The display goes: the server closes the program's connection.
+    QVERIFY(output(u"xkill"_s, { u"-id"_s, id }));
+    QVERIFY(process.waitForFinished(20000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(here.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+        QStringList { u"tessamid"_s });
+}
+
 // Wayland is a Linux desktop's.
 void TestEndings::programNamesItselfToTheCompositor()
 {
     // What the program's window asks of a Wayland compositor, read from the requests it sends.
     if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
         QSKIP("needs a Wayland compositor (the suite's _wayland variant runs under weston)");
-    QTemporaryDir folder;
-    QVERIFY(folder.isValid());
-    const QString program = folder.filePath(u"tessamid"_s);
-    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    const QString program = copyOfTheProgram(folder());
+    QVERIFY(!program.isEmpty());
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

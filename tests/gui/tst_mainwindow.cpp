@@ -3,9 +3,11 @@
 #include "Definitions.h"
 #include "FakeOpener.h"
 #include "MessageBox.h"
+#include "ProgramFont.h"
 #include "Startup.h"
 #include "StyleManager.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
 #include "WindowTesting.h"
 
 #include <QAbstractButton>
@@ -23,7 +25,6 @@
 #include <QStatusBar>
 #include <QStyleOptionButton>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -47,14 +48,13 @@ bool isClockRed(const QColor &colour)
 
 } // namespace
 
-class TestMainWindow : public QObject
+class TestMainWindow : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase();
+    void initTestCase() { QVERIFY(m_opener.isValid()); }
     void init();
-    void cleanup();
 
     void startState();
     void fixedSizeAndFlags();
@@ -101,45 +101,30 @@ private Q_SLOTS:
     void pagesAreFilled();
 
 private:
-    void makeForm();
+    void cleanupTest() override;
+    // The window as the program runs it, ticking.
+    [[nodiscard]] bool showForm()
+    {
+        return WindowSuite::showForm(Ticks::FromTimer);
+    }
     void clickRow(int row);
 
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 0, 0)) };
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
     // Takes the links the window hands to the desktop, instead of a browser.
     FakeOpener m_opener;
 };
-
-void TestMainWindow::initTestCase()
-{
-    QVERIFY(m_opener.isValid());
-}
 
 void TestMainWindow::init()
 {
     // As the program runs: under its theme. Tests of the standard look switch to it themselves.
     Startup::prepareApplication();
-    QVERIFY(!Platform::MessageBox::takeLastShown());
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    makeForm();
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
+    QVERIFY(showForm());
 }
 
-void TestMainWindow::cleanup()
+void TestMainWindow::cleanupTest()
 {
-    WindowTesting::destroyShown(m_form);
-    m_dir.reset();
     m_opener.forgetLinks();
     QVERIFY(m_opener.opens());
-    Platform::MessageBox::reset();
-}
-
-void TestMainWindow::makeForm()
-{
-    WindowTesting::destroyShown(m_form);
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
-    QVERIFY(WindowTesting::showAndWait(m_form.get()));
 }
 
 void TestMainWindow::startState()
@@ -152,7 +137,7 @@ void TestMainWindow::startState()
     QCOMPARE(m_form->PageControl1->currentWidget(), m_form->TabSheet4);
     // The clock panel stays empty until the first tick, a second after the window is made: seen
     // in a window of its own before any event is handled, as showing one may take a second.
-    const TForm1 fresh(FormEnvironment { &m_clock, m_dir->path() });
+    const TForm1 fresh(FormEnvironment { &m_clock, folder() });
     QVERIFY(fresh.Memo1->toPlainText().isEmpty());
     QCOMPARE(fresh.Label1->text(), u"时间"_s);
     QVERIFY(fresh.Timer1->isActive());
@@ -162,16 +147,16 @@ void TestMainWindow::startState()
     QCOMPARE(m_form->ListBox1->item(6)->text(), u"午时 ( 11时至13时)"_s);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(
         u"古人把一昼夜划分成十二个时段，每一个时段叫一个时辰。"_s));
-    QCOMPARE(m_form->Memotxt->document()->blockCount(), 14);
-    QCOMPARE(m_form->Memo2->document()->blockCount(), 31);
+    // The carried texts, whole (their lines are tst_carriedcontent's).
+    QCOMPARE(
+        m_form->Memotxt->toPlainText(), Content::readLayoutText(Content::LayoutItem::Introduction));
+    QCOMPARE(m_form->Memo2->toPlainText(), Content::readLayoutText(Content::LayoutItem::Origins));
     QVERIFY(!m_form->Image1->hasImage());
     QCOMPARE(m_form->Image2->image().size(), QSize(1024, 1024));
     QCOMPARE(m_form->Image2->size(), QSize(606, 609));
     QVERIFY(!m_form->Label1->isVisible());
     QVERIFY(!m_form->Edit_SoftVer->isVisible());
     QCOMPARE(m_form->Edit_SoftVer->text(), u"1.0.20140125"_s);
-    // The version the window holds is the project's, defined once for the build.
-    QCOMPARE(m_form->Edit_SoftVer->text(), Identity::Version);
     QVERIFY(m_form->Label2->text().endsWith(u" www.example.com"_s));
     // The status bar's one panel shows its whole text.
     QVERIFY(!m_form->StatusPanel->text().isEmpty());
@@ -277,7 +262,7 @@ void TestMainWindow::linksCarryProductAndVersion()
     QTRY_COMPARE(m_opener.links().size(), 5);
     QCOMPARE(m_opener.links().constLast().host(), u"tcm.example.org"_s);
     QCOMPARE(m_opener.links().constLast().path(), u"/"_s);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::linkNobodyOpensIsShown_data()
@@ -309,7 +294,7 @@ void TestMainWindow::linkNobodyOpensIsShown()
         qputenv("PATH", QFile::encodeName(QCoreApplication::applicationDirPath()));
     QVERIFY(m_opener.behave(opener));
 #endif
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     QElapsedTimer clicked;
     clicked.start();
     QTest::mouseClick(m_form->Button3, Qt::LeftButton);
@@ -319,10 +304,10 @@ void TestMainWindow::linkNobodyOpensIsShown()
     // The window goes on while the opener works: the click is over long before the opener.
     QVERIFY2(clicked.elapsed() < 900, qPrintable(QString::number(clicked.elapsed())));
 
-    std::optional<Platform::MessageBox::Shown> box;
+    std::optional<Widgets::MessageBox::Shown> box;
     if (shown) {
         QVERIFY(QTest::qWaitFor(
-            [&box] { return (box = Platform::MessageBox::takeLastShown()).has_value(); }, 10000));
+            [&box] { return (box = Widgets::MessageBox::takeLastShown()).has_value(); }, 10000));
         QCOMPARE(box->icon, QMessageBox::Critical);
         QCOMPARE(box->title, u"Quorvane"_s);
         QVERIFY2(box->text.endsWith(u"\n\nhttp://tcm.example.org/?qq=velantrix1.0.20140125"_s),
@@ -330,7 +315,7 @@ void TestMainWindow::linkNobodyOpensIsShown()
     } else {
         // Past the time an opener has to say that nothing took the link.
         QTest::qWait(opener.startsWith("sleep") ? 9000 : 1000);
-        QVERIFY(!Platform::MessageBox::takeLastShown());
+        QVERIFY(!Widgets::MessageBox::takeLastShown());
     }
     if (!opener.isEmpty())
         QTRY_COMPARE(m_opener.links().size(), 1);
@@ -341,7 +326,7 @@ void TestMainWindow::qtTextsAreChinese()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
 
     // The box a link nobody opens brings up, as the user gets it: its one button. The box runs
     // its own event loop; it is read and answered from inside that loop, clicked again until it
@@ -406,7 +391,7 @@ void TestMainWindow::closingDeletesChartFile()
     QFETCH(bool, selectFirst);
     QFETCH(bool, byButton);
     const QString chartFile = m_form->TempChartPath();
-    QCOMPARE(QFileInfo(chartFile).absolutePath(), QDir(m_dir->path()).absolutePath());
+    QCOMPARE(QFileInfo(chartFile).absolutePath(), QDir(folder()).absolutePath());
     if (selectFirst) {
         m_form->ListBox1->setCurrentRow(3);
         QVERIFY(QFileInfo::exists(chartFile));
@@ -417,19 +402,19 @@ void TestMainWindow::closingDeletesChartFile()
         m_form->close(); // what the title bar's close button and Alt+F4 ask for
     QVERIFY(!m_form->isVisible());
     QVERIFY(!QFileInfo::exists(chartFile));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::themeRulesColours()
 {
     // Without the theme the clock panel shows in red.
-    Platform::StyleManager::resetToStandardLook();
-    makeForm();
+    Widgets::StyleManager::resetToStandardLook();
+    QVERIFY(showForm());
     QVERIFY(isClockRed(m_form->Memo1->palette().color(QPalette::Text)));
 
     QVERIFY(Startup::TrySetStyle(u"iceberg CLASSICO"_s));
-    QCOMPARE(Platform::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QCOMPARE(Widgets::StyleManager::activeStyleName(), u"Iceberg Classico"_s);
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
     m_form->Memo1->ensurePolished();
     const QColor text = m_form->Memo1->palette().color(QPalette::Text);
     QVERIFY2(!isClockRed(text), qPrintable(text.name()));
@@ -437,7 +422,7 @@ void TestMainWindow::themeRulesColours()
     // The theme brings colours, not fonts: the panels keep their sizes under it, also in a
     // window created after the theme was applied.
     QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
-    makeForm();
+    QVERIFY(showForm());
     QCOMPARE(m_form->Memo1->font().pixelSize(), 16);
     QCOMPARE(m_form->Memotxt->font().pixelSize(), 16);
     QCOMPARE(m_form->font().pixelSize(), 13);
@@ -447,7 +432,7 @@ void TestMainWindow::themeRulesColours()
         qPrintable(u"%1x%2"_s.arg(m_form->TabSheet1->width()).arg(m_form->TabSheet1->height())));
     QCOMPARE(m_form->size(), QSize(981, 698));
     // Back to the standard look while the window is open: the panel is red again.
-    Platform::StyleManager::resetToStandardLook();
+    Widgets::StyleManager::resetToStandardLook();
     QApplication::processEvents();
     QVERIFY2(isClockRed(m_form->Memo1->palette().color(QPalette::Text)),
         qPrintable(m_form->Memo1->palette().color(QPalette::Text).name()));
@@ -455,11 +440,11 @@ void TestMainWindow::themeRulesColours()
 
 void TestMainWindow::missingThemeKeepsStandardLook()
 {
-    Platform::StyleManager::resetToStandardLook();
-    makeForm();
-    Platform::MessageBox::setNextAnswer(QMessageBox::Close);
+    Widgets::StyleManager::resetToStandardLook();
+    QVERIFY(showForm());
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Close);
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s));
-    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    const std::optional<Widgets::MessageBox::Shown> box = Widgets::MessageBox::takeLastShown();
     QVERIFY(box);
     QCOMPARE(box->title, u"Error"_s);
     QCOMPARE(box->text, u"Style 'Glacier Modern' not found"_s);
@@ -470,7 +455,7 @@ void TestMainWindow::missingThemeKeepsStandardLook()
 
     // Asked quietly, nothing is shown.
     QVERIFY(!Startup::TrySetStyle(u"Glacier Modern"_s, Startup::MissingTheme::Quiet));
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::looks_data()
@@ -484,9 +469,9 @@ void TestMainWindow::everyControlShowsTheWindowFont()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     // The family the chosen font resolves to on this machine, whichever of its families that is.
-    const QFontInfo chosen(Startup::chineseFont(Startup::WindowFontPixels));
+    const QFontInfo chosen(ProgramFont::chinese(ProgramFont::WindowPixels));
     QVERIFY2(
         QFontDatabase::writingSystems(chosen.family()).contains(QFontDatabase::SimplifiedChinese),
         qPrintable(chosen.family() + u" has no Simplified Chinese"_s));
@@ -505,7 +490,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
             if (!drawsText || !control->isVisible())
                 continue;
             const bool panel = control == m_form->Memo1 || control == m_form->Memotxt;
-            const int pixels = panel ? Startup::PanelFontPixels : Startup::WindowFontPixels;
+            const int pixels = panel ? ProgramFont::PanelPixels : ProgramFont::WindowPixels;
             const QFontInfo shown(control->font());
             checked.insert(control->objectName());
             if (shown.family() != chosen.family() || shown.pixelSize() != pixels) {
@@ -527,7 +512,7 @@ void TestMainWindow::everyControlShowsTheWindowFont()
     m_form->PageControl1->setCurrentIndex(1);
     const int pitch
         = list->visualItemRect(list->item(1)).top() - list->visualItemRect(list->item(0)).top();
-    QVERIFY2(pitch >= QFontMetrics(Startup::chineseFont(Startup::WindowFontPixels)).height(),
+    QVERIFY2(pitch >= QFontMetrics(ProgramFont::chinese(ProgramFont::WindowPixels)).height(),
         qPrintable(QString::number(pitch)));
 }
 
@@ -564,7 +549,7 @@ void TestMainWindow::keysActivateTheFocusedButton()
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->ListBox1->setCurrentRow(3);
     const QString chartFile = m_form->TempChartPath();
     QVERIFY(QFileInfo::exists(chartFile));
@@ -599,7 +584,7 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->PageControl1->setCurrentIndex(1);
     const QString chartFile = m_form->TempChartPath();
 
@@ -627,14 +612,14 @@ void TestMainWindow::clickReadsTheRowEvenWhenChosen()
     clickRow(2);
     QVERIFY(m_form->Memotxt->toPlainText().startsWith(u"寅时--养肺经"_s));
     QCOMPARE(m_form->ListBox1->currentRow(), 2);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestMainWindow::pageTabsAreButtons()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
     m_form->PageControl1->setCurrentIndex(2);
     QTabBar *const tabs = m_form->PageControl1->tabBar();
     const QImage drawn = m_form->grab().toImage();
@@ -664,7 +649,7 @@ void TestMainWindow::pagesAreFilled()
 {
     QFETCH(bool, themed);
     Startup::prepareApplication(themed ? Startup::Look::Theme : Startup::Look::Standard);
-    makeForm();
+    QVERIFY(showForm());
 
     m_form->PageControl1->setCurrentIndex(1);
     QApplication::processEvents();

@@ -6,6 +6,8 @@
 #include "MessageBox.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
+#include "WindowTesting.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,7 +18,6 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -180,13 +181,17 @@ enum class State {
 
 } // namespace
 
-class TestPalettes : public QObject
+class TestPalettes : public WindowSuite
 {
     Q_OBJECT
 
+public:
+    TestPalettes()
+        : WindowSuite(QTime(11, 24, 23))
+    { }
+
 private Q_SLOTS:
-    void initTestCase();
-    void cleanup();
+    void initTestCase() { m_ownPalette = QApplication::palette(); }
 
     void darkDesktopIsDark();
     void themedPagesAreReadable_data();
@@ -199,52 +204,35 @@ private Q_SLOTS:
     void standardLookFollowsTheDesktop();
 
 private:
-    void makeForm(const QPalette &desktop, Startup::Look look);
-    std::unique_ptr<QMessageBox> showErrorBox();
+    void cleanupTest() override { QApplication::setPalette(m_ownPalette); }
+    void showOnDesktop(const QPalette &desktop, Startup::Look look);
+    WindowTesting::ShownWindow<QMessageBox> showErrorBox();
     bool hover(QWidget *widget, const QPoint &at);
 
     QPalette m_ownPalette;
-    Platform::FixedClock m_clock { QDateTime(QDate(2014, 1, 25), QTime(11, 24, 23)) };
-    QTemporaryDir m_chartFolder;
-    std::unique_ptr<TForm1> m_form;
 };
 
-void TestPalettes::initTestCase()
-{
-    m_ownPalette = QApplication::palette();
-    QVERIFY(m_chartFolder.isValid());
-}
-
-void TestPalettes::cleanup()
-{
-    m_form.reset();
-    QApplication::setPalette(m_ownPalette);
-    Platform::MessageBox::reset();
-}
-
 // The desktop's palette first, then the start-up, as when the program starts on that desktop.
-void TestPalettes::makeForm(const QPalette &desktop, Startup::Look look)
+void TestPalettes::showOnDesktop(const QPalette &desktop, Startup::Look look)
 {
-    m_form.reset();
+    destroyForm();
     QApplication::setPalette(desktop);
     Startup::prepareApplication(look, Startup::MissingTheme::Quiet);
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_chartFolder.path() });
-    m_form->Timer1->stop();
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
+    QVERIFY(showForm());
     m_form->Timer1Timer();
     m_form->ListBox1->setCurrentRow(6);
     QApplication::processEvents();
 }
 
-// An error box as the program's error boxes are made (Platform::MessageBox), shown without
+// An error box as the program's error boxes are made (Widgets::MessageBox), shown without
 // waiting for an answer.
-std::unique_ptr<QMessageBox> TestPalettes::showErrorBox()
+WindowTesting::ShownWindow<QMessageBox> TestPalettes::showErrorBox()
 {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Critical, u"Quorvane"_s,
-        u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"
-        u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s,
-        QMessageBox::Ok, m_form.get());
+    WindowTesting::ShownWindow<QMessageBox> box(
+        new QMessageBox(QMessageBox::Critical, u"Quorvane"_s,
+            u"无法用默认浏览器打开网页。请复制下面的网址，在浏览器中手动打开：\n\n"
+            u"http://tcm.example.org/?qq=velantrix1.0.20140125"_s,
+            QMessageBox::Ok, m_form.get()));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->show();
     if (!QTest::qWaitForWindowExposed(box.get()))
@@ -265,7 +253,7 @@ void TestPalettes::darkDesktopIsDark()
 {
     // The palette the suite hands in is dark, and the start-up keeps it: the theme is drawn
     // over it, not over a palette of its own choosing.
-    makeForm(darkDesktopPalette(), Startup::Look::Theme);
+    showOnDesktop(darkDesktopPalette(), Startup::Look::Theme);
     QVERIFY(luminance(QApplication::palette().color(QPalette::Window)) < 0.05);
     QVERIFY(luminance(QApplication::palette().color(QPalette::Base)) < 0.05);
     QCOMPARE(
@@ -288,7 +276,7 @@ void TestPalettes::themedPagesAreReadable_data()
 void TestPalettes::themedPagesAreReadable()
 {
     QFETCH(int, page);
-    makeForm(darkDesktopPalette(), Startup::Look::Theme);
+    showOnDesktop(darkDesktopPalette(), Startup::Look::Theme);
     m_form->PageControl1->setCurrentIndex(page);
     QApplication::processEvents();
 
@@ -337,14 +325,14 @@ void TestPalettes::themedStatesAreReadable_data()
 void TestPalettes::themedStatesAreReadable()
 {
     QFETCH(State, state);
-    makeForm(darkDesktopPalette(), Startup::Look::Theme);
+    showOnDesktop(darkDesktopPalette(), Startup::Look::Theme);
     QTabBar *const tabs = m_form->PageControl1->tabBar();
     QListWidget *const list = m_form->ListBox1;
     QPlainTextEdit *const article = m_form->Memotxt;
     const auto row = [list](int number) {
         return list->visualItemRect(list->item(number - 1)) & list->viewport()->rect();
     };
-    std::unique_ptr<QMessageBox> box;
+    WindowTesting::ShownWindow<QMessageBox> box;
 
     Place place;
     switch (state) {
@@ -462,13 +450,13 @@ void TestPalettes::themeTakesNoColourFromTheDesktop()
     QImage drawn[3];
     const QPalette desktops[] = { m_ownPalette, darkDesktopPalette(), m_ownPalette };
     for (int i = 0; i < 3; ++i) {
-        makeForm(desktops[i], Startup::Look::Theme);
+        showOnDesktop(desktops[i], Startup::Look::Theme);
         if (i == 2) {
             QApplication::setPalette(darkDesktopPalette());
             QApplication::processEvents();
         }
         if (page < 0) {
-            const std::unique_ptr<QMessageBox> box = showErrorBox();
+            const WindowTesting::ShownWindow<QMessageBox> box = showErrorBox();
             QVERIFY(box);
             drawn[i] = box->grab().toImage().convertToFormat(QImage::Format_RGB32);
             continue;
@@ -516,7 +504,7 @@ void TestPalettes::standardLookFollowsTheDesktop()
 {
     QFETCH(QPalette, desktop);
     QFETCH(QPalette, changedTo);
-    makeForm(desktop, Startup::Look::Standard);
+    showOnDesktop(desktop, Startup::Look::Standard);
     // The desktop's colour scheme changed while the program runs, as Qt hands it on.
     if (changedTo != desktop) {
         QApplication::setPalette(changedTo);

@@ -6,9 +6,9 @@
 #include "PeriodTable.h"
 #include "Startup.h"
 #include "Unit1.h"
+#include "WindowSuite.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -115,39 +115,22 @@ private:
 
 } // namespace
 
-class TestSoak : public QObject
+class TestSoak : public WindowSuite
 {
     Q_OBJECT
 
 private Q_SLOTS:
     void initTestCase() { Startup::prepareApplication(); }
     void init();
-    void cleanup();
     void wholeDayOfTicks();
     void thousandsOfSelections();
-
-private:
-    Platform::FixedClock m_clock;
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<TForm1> m_form;
 };
 
 void TestSoak::init()
 {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
     m_clock.set(QDateTime(QDate(2014, 1, 25), QTime(12, 0, 0)));
-    m_form = std::make_unique<TForm1>(FormEnvironment { &m_clock, m_dir->path() });
-    m_form->Timer1->stop(); // the test ticks itself, a simulated second at a time
-    m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-}
-
-void TestSoak::cleanup()
-{
-    m_form.reset();
-    m_dir.reset();
-    Platform::MessageBox::reset();
+    // The test ticks itself, a simulated second at a time.
+    QVERIFY(showForm());
 }
 
 void TestSoak::wholeDayOfTicks()
@@ -222,10 +205,10 @@ void TestSoak::thousandsOfSelections()
         m_form->PageControl1->setCurrentWidget(i % 2 == 0 ? readerPage : chartPage);
         // A missing item would open an error box; answered here, it fails the check below
         // instead of waiting for a click.
-        Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+        Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
         m_form->ListBox1->setCurrentRow(row);
         QCoreApplication::sendPostedEvents();
-        if (const auto box = Platform::MessageBox::takeLastShown())
+        if (const auto box = Widgets::MessageBox::takeLastShown())
             QFAIL(qPrintable(u"selection %1 showed: %2"_s.arg(i).arg(box->text)));
         QVERIFY(m_form->Image1->hasImage());
         if ((i + 1) % 1000 == 0)

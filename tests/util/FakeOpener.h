@@ -3,7 +3,9 @@
 // A stand-in for what takes the window's links: on Linux an xdg-open first on PATH that writes each
 // link and the environment it was started in down and then does what the test says; on Windows
 // the shell's registered http command, naming the suites' FakeBrowser_win.cpp or a program that
-// is not there, put back at the end.
+// is not there. The command it replaces is kept in the user's registry until it is put back at
+// the end, or by the next stand-in when a suite did not end (a crash), so that the user's own
+// setting never stays changed for good.
 
 #include <QByteArray>
 #include <QDir>
@@ -34,15 +36,12 @@ public:
 #ifdef Q_OS_WIN
     FakeOpener()
     {
-        m_savedCommand = registeredCommand();
-        m_valid = m_folder.isValid() && opens();
+        putBack();
+        m_valid = m_folder.isValid() && keep() && opens();
     }
     ~FakeOpener()
     {
-        if (m_savedCommand)
-            registerCommand(QString::fromStdWString(*m_savedCommand));
-        else
-            RegDeleteKeyValueW(HKEY_CLASSES_ROOT, CommandKey, nullptr);
+        putBack();
     }
 
     /// Links are taken by the suites' own browser, which writes them down.
@@ -165,7 +164,35 @@ private:
             == ERROR_SUCCESS;
     }
 
-    std::optional<std::wstring> m_savedCommand;
+    // Where the user's command waits to be put back; no command at all is kept as a value of no
+    // type.
+    static constexpr const wchar_t *KeptKey = L"Software\\Tessamid test suites";
+    static constexpr const wchar_t *KeptValue = L"http command";
+
+    static bool keep()
+    {
+        const std::optional<std::wstring> command = registeredCommand();
+        const DWORD type = command ? REG_SZ : REG_NONE;
+        const DWORD size = command ? DWORD((command->size() + 1) * sizeof(wchar_t)) : 0;
+        return RegSetKeyValueW(HKEY_CURRENT_USER, KeptKey, KeptValue, type,
+                   command ? command->c_str() : nullptr, size)
+            == ERROR_SUCCESS;
+    }
+
+    static void putBack()
+    {
+        wchar_t value[2048] = {};
+        DWORD size = sizeof value - sizeof(wchar_t);
+        DWORD type = REG_NONE;
+        if (RegGetValueW(HKEY_CURRENT_USER, KeptKey, KeptValue, RRF_RT_ANY, &type, value, &size)
+            != ERROR_SUCCESS)
+            return;
+        if (type == REG_SZ)
+            registerCommand(QString::fromWCharArray(value));
+        else
+            RegDeleteKeyValueW(HKEY_CLASSES_ROOT, CommandKey, nullptr);
+        RegDeleteKeyW(HKEY_CURRENT_USER, KeptKey);
+    }
 #else
     QByteArray m_savedPath;
 #endif

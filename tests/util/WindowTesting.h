@@ -4,8 +4,6 @@
 // offscreen, X11 under a window manager, and Wayland under a headless compositor.
 
 #include <QApplication>
-#include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <QTest>
 #include <QWidget>
@@ -34,37 +32,41 @@ inline bool onlyCompositorActivates()
     return true;
 }
 
-/// Deletes a window the suite showed, once it is hidden and the platform is done with it. On
-/// Wayland, Qt 6.4 handles the compositor's frame callbacks on a thread of its own, and deleting
-/// a shown window while one is being handled makes that thread post to the deleted window.
+/// Hides a window the suite showed and lets the platform be done with it, so that it can be
+/// deleted. On Wayland, Qt 6.4 handles the compositor's frame callbacks on a thread of its own,
+/// and deleting a shown window while one is being handled makes that thread post to the deleted
+/// window.
+inline void hideAndSettle(QWidget *window)
+{
+    window->hide();
+    QTest::qWait(50);
+}
+
+/// Deletes a window the suite showed, once it is hidden and settled.
 template<typename Window> void destroyShown(std::unique_ptr<Window> &window)
 {
     if (!window)
         return;
-    window->hide();
-    QTest::qWait(50);
+    hideAndSettle(window.get());
     window.reset();
 }
+
+/// A shown window that is hidden and settled before it is deleted.
+struct SettleThenDelete
+{
+    void operator()(QWidget *window) const
+    {
+        hideAndSettle(window);
+        delete window;
+    }
+};
+template<typename Window> using ShownWindow = std::unique_ptr<Window, SettleThenDelete>;
 
 /// The control the keys typed into \a window go to: the application's focus in an active window;
 /// in one the compositor has not activated, the control that has it once the window is active.
 inline QWidget *keyboardFocus(const QWidget *window)
 {
     return window->isActiveWindow() ? QApplication::focusWidget() : window->focusWidget();
-}
-
-/// The whole content of the file at \a path; empty when it cannot be read.
-inline QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-/// Makes the file at \a path hold exactly \a bytes.
-inline bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace WindowTesting

@@ -31,8 +31,8 @@ class TestErrorBox : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { Platform::setApplicationTitle(u"Quorvane"_s); }
-    void cleanup() { Platform::MessageBox::reset(); }
+    void initTestCase() { Widgets::setApplicationTitle(u"Quorvane"_s); }
+    void cleanup() { Widgets::MessageBox::reset(); }
     void guardShowsEscapingErrors_data();
     void guardShowsEscapingErrors();
     void guardSurvivesAFailingBox();
@@ -58,9 +58,9 @@ void TestErrorBox::guardShowsEscapingErrors()
         &Thrower::throwSomething, &Thrower::throwOutOfMemory };
     Thrower object;
 
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
-    Platform::guarded(&object, handlers[which])(); // must not throw
-    const std::optional<Platform::MessageBox::Shown> box = Platform::MessageBox::takeLastShown();
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::guarded(&object, handlers[which])(); // must not throw
+    const std::optional<Widgets::MessageBox::Shown> box = Widgets::MessageBox::takeLastShown();
     QVERIFY(box);
     QCOMPARE(box->text, text);
     QCOMPARE(box->title, u"Quorvane"_s);
@@ -68,22 +68,22 @@ void TestErrorBox::guardShowsEscapingErrors()
     QCOMPARE(box->buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
 
     // The program goes on: the next handler runs as usual and shows nothing.
-    Platform::guarded(&object, &Thrower::succeed)();
+    Widgets::guarded(&object, &Thrower::succeed)();
     QCOMPARE(object.calls, 1);
-    QVERIFY(!Platform::MessageBox::takeLastShown());
+    QVERIFY(!Widgets::MessageBox::takeLastShown());
 }
 
 void TestErrorBox::guardSurvivesAFailingBox()
 {
     // Out of memory, not even the box can be shown: still nothing reaches Qt's event loop.
     Thrower object;
-    Platform::MessageBox::failNextBox();
-    Platform::guarded(&object, &Thrower::throwStandardError)(); // must not throw
-    QVERIFY(Platform::MessageBox::takeLastShown());
+    Widgets::MessageBox::failNextBox();
+    Widgets::guarded(&object, &Thrower::throwStandardError)(); // must not throw
+    QVERIFY(Widgets::MessageBox::takeLastShown());
     // The next error is shown as usual.
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
-    Platform::guarded(&object, &Thrower::throwPlatformError)();
-    QCOMPARE(Platform::MessageBox::takeLastShown()->text, u"出错了。"_s);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::guarded(&object, &Thrower::throwPlatformError)();
+    QCOMPARE(Widgets::MessageBox::takeLastShown()->text, u"出错了。"_s);
 }
 
 QTEST_MAIN(TestErrorBox)

@@ -1,8 +1,10 @@
 #include "StyleManager.h"
+#include "WindowTesting.h"
 
 #include <QApplication>
 #include <QFontInfo>
 #include <QListWidget>
+#include <QScopeGuard>
 #include <QStatusBar>
 #include <QTest>
 
@@ -31,7 +33,7 @@ class TestStyleManager : public QObject
 
 private Q_SLOTS:
     void init();
-    void cleanup() { Platform::StyleManager::resetToStandardLook(); }
+    void cleanup() { Widgets::StyleManager::resetToStandardLook(); }
     void kindsKeepTheirFonts_data();
     void kindsKeepTheirFonts();
 };
@@ -39,22 +41,21 @@ private Q_SLOTS:
 void TestStyleManager::init()
 {
     QApplication::setFont(sized(WindowPixels));
-    Platform::StyleManager::setFontOfKinds(
-        sized(KindPixels), { "QAbstractItemView", "QStatusBar" });
+    Widgets::StyleManager::setFontOfKinds(sized(KindPixels), { "QAbstractItemView", "QStatusBar" });
 }
 
 void TestStyleManager::kindsKeepTheirFonts_data()
 {
     QTest::addColumn<std::function<void()>>("change");
-    const auto theme = [] { Platform::StyleManager::applyStyleSheet(u"one"_s, u"QLabel {}"_s); };
+    const auto theme = [] { Widgets::StyleManager::applyStyleSheet(u"one"_s, u"QLabel {}"_s); };
     QTest::newRow("a style sheet set") << std::function<void()>(theme);
     QTest::newRow("a style sheet replaced") << std::function<void()>([theme] {
         theme();
-        Platform::StyleManager::applyStyleSheet(u"two"_s, u"QLabel { color: red; }"_s);
+        Widgets::StyleManager::applyStyleSheet(u"two"_s, u"QLabel { color: red; }"_s);
     });
     QTest::newRow("the standard look back") << std::function<void()>([theme] {
         theme();
-        Platform::StyleManager::resetToStandardLook();
+        Widgets::StyleManager::resetToStandardLook();
     });
 }
 
@@ -64,18 +65,19 @@ void TestStyleManager::kindsKeepTheirFonts_data()
 void TestStyleManager::kindsKeepTheirFonts()
 {
     QFETCH(std::function<void()>, change);
-    QWidget window;
-    auto *const before = new QListWidget(&window);
+    auto window = std::make_unique<QWidget>();
+    const auto settled = qScopeGuard([&window] { WindowTesting::destroyShown(window); });
+    auto *const before = new QListWidget(window.get());
     change();
-    auto *const after = new QListWidget(&window);
-    auto *const status = new QStatusBar(&window);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *const after = new QListWidget(window.get());
+    auto *const status = new QStatusBar(window.get());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
     QCOMPARE(QFontInfo(before->font()).pixelSize(), KindPixels);
     QCOMPARE(QFontInfo(after->font()).pixelSize(), KindPixels);
     QCOMPARE(QFontInfo(status->font()).pixelSize(), KindPixels);
-    QCOMPARE(QFontInfo(window.font()).pixelSize(), WindowPixels);
+    QCOMPARE(QFontInfo(window->font()).pixelSize(), WindowPixels);
 }
 
 QTEST_MAIN(TestStyleManager)

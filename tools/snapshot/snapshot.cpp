@@ -70,10 +70,10 @@ int main(int argc, char *argv[])
     form.show();
     form.Timer1Timer();
     // No one is there to close a box: answer it in advance and say what it said.
-    Platform::MessageBox::setNextAnswer(QMessageBox::Ok);
+    Widgets::MessageBox::setNextAnswer(QMessageBox::Ok);
     if (period > 0)
         form.ListBox1->setCurrentRow(period - 1);
-    if (const auto box = Platform::MessageBox::takeLastShown())
+    if (const auto box = Widgets::MessageBox::takeLastShown())
         err << "The window showed a message: " << box->text << Qt::endl;
 
     const QStringList names { u"1-clock"_s, u"2-reader"_s, u"3-chart"_s, u"4-origins"_s,
