@@ -80,6 +80,7 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     QString outDir = QString::fromUtf8(CHARTART_DEFAULT_OUTPUT);
+    QString articlesDir = QString::fromUtf8(CHARTART_ARTICLES);
     QString pngDir;
     QString sheet;
     bool draft = false;
@@ -88,6 +89,8 @@ int main(int argc, char **argv)
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--png-copies"_s && i + 1 < args.size())
             pngDir = args[++i];
+        else if (args[i] == u"--articles"_s && i + 1 < args.size())
+            articlesDir = args[++i];
         else if (args[i] == u"--sheet"_s && i + 1 < args.size())
             sheet = args[++i];
         else if (args[i] == u"--draft"_s)
@@ -96,7 +99,7 @@ int main(int argc, char **argv)
             suggest = true;
         else if (args[i].startsWith(u"--"_s))
             fail(u"unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies "
-                 "DIR] [--sheet FILE] [--draft] [--suggest]"_s.arg(args[i]));
+                 "DIR] [--articles DIR] [--sheet FILE] [--draft] [--suggest]"_s.arg(args[i]));
         else
             outDir = args[i];
     }
@@ -121,7 +124,7 @@ int main(int argc, char **argv)
     // Draw everything first: a chart whose labels fail is not written, so a
     // run either replaces all twelve or none.
     std::vector<QImage> images;
-    QStringList faults;
+    QStringList faults = checkJunctions(meridians()) + checkArticles(meridians(), articlesDir);
     QStringList suggestions;
     for (const Meridian &m : meridians())
         images.push_back(renderChart(m, fonts, &faults, suggest ? &suggestions : nullptr));
