@@ -53,7 +53,11 @@ struct ResolvedStroke
 {
     View view;
     std::vector<ResolvedNode> nodes;
+    int keyOffset = 0; // added to its points' numbers among the dots: mirroredKey for the copy
 };
+
+// The dots of a stroke's mirrored copy stand apart from those of the half the tables place.
+constexpr int mirroredKey = 1000;
 
 // Fills in repeated nodes; assumes checkMeridian() passed.
 std::vector<ResolvedStroke> resolve(const Meridian &m)
@@ -78,6 +82,12 @@ std::vector<ResolvedStroke> resolve(const Meridian &m)
             rs.nodes.push_back({ n.number, names.value(n.number), pos, n.hidden });
         }
         out.push_back(rs);
+        if (s.bothSides) {
+            for (ResolvedNode &n : rs.nodes)
+                n.pos.setX(-n.pos.x());
+            rs.keyOffset = mirroredKey;
+            out.push_back(rs);
+        }
     }
     return out;
 }
@@ -221,13 +231,23 @@ const Meridian &junctionPartner(const Meridian &m, const Junction &j)
     return m;
 }
 
-QString junctionText(const Meridian &m, const Junction &j)
+// The words beside a junction's ring, one line or, stacked, two.
+QStringList junctionLines(const Meridian &m, const Junction &j)
 {
     const QString place = QString::fromUtf8(j.place);
     if (j.kind == Junction::Across)
-        return u"交"_s + place;
-    const QString partner = QString::fromUtf8(junctionPartner(m, j).organ) + u"经·"_s + place;
-    return (j.kind == Junction::From ? u"接"_s : u"交"_s) + partner;
+        return { u"交"_s + place };
+    const QString channel = (j.kind == Junction::From ? u"接"_s : u"交"_s)
+        + QString::fromUtf8(junctionPartner(m, j).organ) + u"经"_s;
+    if (j.stacked)
+        return { channel, place };
+    return { channel + u"·"_s + place };
+}
+
+QString junctionText(const Meridian &m, const Junction &j)
+{
+    const QStringList lines = junctionLines(m, j);
+    return lines.size() > 1 ? lines.join(u'·') : lines.front();
 }
 
 // What one panel shows, in device space, for placing and checking labels.
@@ -273,6 +293,7 @@ void drawStrokes(
     for (const ResolvedStroke &s : strokes) {
         if (s.view != panel.view || s.nodes.size() < 2)
             continue;
+        auto key = [&](int number) { return number > 0 ? number + s.keyOffset : number; };
         Knots knots;
         for (const ResolvedNode &n : s.nodes) {
             const QPointF d = t.map(n.pos);
@@ -288,7 +309,7 @@ void drawStrokes(
         for (int i = 0; i < pieces; ++i) {
             (s.nodes[i + 1].hidden ? dashed : solid).addPath(piece(path, i));
             for (const QPolygonF &poly : piece(path, i).toSubpathPolygons())
-                view.pieces.push_back({ poly, s.nodes[i].number, s.nodes[i + 1].number });
+                view.pieces.push_back({ poly, key(s.nodes[i].number), key(s.nodes[i + 1].number) });
         }
 
         p.setBrush(Qt::NoBrush);
@@ -321,7 +342,7 @@ void drawStrokes(
 
         for (const ResolvedNode &n : s.nodes) {
             if (n.number > 0)
-                dots[n.number] = { t.map(n.pos), n.number == 1 || n.number == m.pointCount };
+                dots[key(n.number)] = { t.map(n.pos), n.number == 1 || n.number == m.pointCount };
         }
     }
 
@@ -463,12 +484,12 @@ LaidLabel layOutLabel(
 LaidLabel layOutJunction(const Meridian &m, size_t index, QPointF ring, const ChartFonts &fonts)
 {
     const Junction &j = m.junctions[index];
-    LaidLabel out { j.panel, junctionKey(index), false, junctionText(m, j), {}, {}, {}, {}, ring,
-        false };
+    LaidLabel out { j.panel, junctionKey(index), j.stacked, junctionText(m, j), {}, {}, {}, {},
+        ring, false };
     out.ring = true;
     out.font = makeFont(fonts.sans, 11.0);
     out.color = darker(junctionPartner(m, j).color, 135);
-    layOutText(out, { out.text }, j.dx, j.dy);
+    layOutText(out, junctionLines(m, j), j.dx, j.dy);
     return out;
 }
 
@@ -1066,8 +1087,10 @@ LayoutContext makeContext(const Meridian &m, const std::vector<PanelView> &views
     LayoutContext c { &m, &views, &marks, {}, {} };
     for (const Stroke &s : m.strokes)
         for (const Node &n : s.nodes)
-            if (n.number > 0 && n.name)
+            if (n.number > 0 && n.name) {
                 c.names.insert(n.number, QString::fromUtf8(n.name));
+                c.names.insert(n.number + mirroredKey, QString::fromUtf8(n.name) + u"（对侧）"_s);
+            }
     for (size_t i = 0; i < m.junctions.size(); ++i)
         c.names.insert(junctionKey(i), junctionText(m, m.junctions[i]));
     for (const PanelView &v : views)
@@ -1358,6 +1381,9 @@ QStringList checkPathways(const LayoutContext &c)
         for (const PanelView::Piece &piece : v.pieces)
             for (const auto &[number, dot] : v.dots) {
                 if (number == piece.from || number == piece.to)
+                    continue;
+                // A close-up answers only for what it shows.
+                if (!v.visible.contains(dot.device))
                     continue;
                 // The pathway passes through the place where it crosses over.
                 if (number < 0

@@ -44,6 +44,9 @@ struct Stroke
 {
     View view;
     std::vector<Node> nodes;
+    // Drawn on both halves of the body, the second mirrored across the midline, where one half
+    // alone would misinform (the back's two lines); the tables place the half at +x.
+    bool bothSides = false;
 };
 
 // Where the figure appears on the chart: the part of figure space shown
@@ -93,6 +96,7 @@ struct Junction
     double dx; // the text, from the ring, as Label's dx and dy
     double dy;
     std::vector<QPointF> via = {}; // bends of the stub from the point to the ring
+    bool stacked = false; // the place on a line of its own, below the channel
 };
 
 struct Meridian
