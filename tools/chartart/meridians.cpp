@@ -457,11 +457,16 @@ Meridian bladder()
     // The spinous processes step 12.5 units from C7 (y 136) to L5 (y 343). A cun across the back
     // is drawn 10.7 units wide so the two lines stand apart: the inner at x = 16 (1.5 cun, a point
     // under each process), the outer at x = 32 (3 cun, the inner edge of the shoulder blade).
+    // Both halves of the back are drawn, as both lines run on each side; the close-up of the back
+    // names the five levels where 俞 and the spirit each organ holds stand side by side.
     return {
         9, "足太阳膀胱经", "申时", "15—17点", "膀胱", "水", water, 67,
-        { whole(B, leftBack),
-          inset(S, sideHead, { 306, 86, 208, 232 }, "头部侧面", { -54, -10, 108, 126 }),
-          inset(S, sideFoot, { 306, 344, 208, 236 }, "小腿与足外侧", { 12, 656, 72, 156 }) },
+        { whole(B, { 0, 80, 220, 498 }),
+          inset(S, { -50, -6, 100, 112 }, { 342, 86, 172, 200 }, "头部侧面", { -54, -10, 108, 126 }),
+          // Its line leaves the top of the mark above the shoulder, clear of the arm.
+          joined(inset(B, { -4, 163, 60, 160 }, { 226, 178, 110, 300 }, "背部", { -8, 130, 66, 197 }),
+              { 1, 0 }, { 0, 0.03 }),
+          inset(S, { -40, 690, 126, 122 }, { 342, 296, 172, 284 }, "足外侧", { 12, 656, 72, 156 }) },
         {
             { S, {
                 pt(1, "睛明", { 39.4, 48.4 }),
@@ -472,15 +477,15 @@ Meridian bladder()
                 pt(6, "承光", { 17, 6 }),
                 pt(7, "通天", { 3, 3.5 }),
                 pt(8, "络却", { -12, 5 }),
-                pt(9, "玉枕", { -40.5, 63 }),
-                pt(10, "天柱", { -26.5, 99 }),
+                pt(9, "玉枕", { -43, 67 }), // level with the top of the occipital protuberance
+                pt(10, "天柱", { -34, 84 }), // half a cun above the hairline
                 via({ -33, 124 }),
             } },
             { B, {
                 via({ 10, 1.5 }),
                 pt(8, "络却", { 11, 16 }),
-                pt(9, "玉枕", { 12, 64 }),
-                pt(10, "天柱", { 13, 92 }),
+                pt(9, "玉枕", { 12, 67 }),
+                pt(10, "天柱", { 13, 82 }),
                 pt(11, "大杼", { 16, 150 }),
                 pt(12, "风门", { 16, 162 }),
                 pt(13, "肺俞", { 16, 174 }),
@@ -518,7 +523,7 @@ Meridian bladder()
                 pt(59, "跗阳", { 52.5, 727 }),
                 pt(60, "昆仑", { 52, 758 }),
                 via({ 53, 776 }),
-            } },
+            }, true },
             { B, {
                 again(10),
                 via({ 23, 140 }),
@@ -540,7 +545,7 @@ Meridian bladder()
                 via({ 57, 492 }),
                 via({ 51, 546 }),
                 again(40),
-            } },
+            }, true },
             { S, {
                 via({ -30, 650 }),
                 pt(57, "承山", { -27, 672 }),
@@ -557,12 +562,19 @@ Meridian bladder()
             } },
         },
         {
-            // Below the armpit the outer line has no room for a name between
-            // the inner line and the flank; 膏肓 and 秩边 stand for it.
-            { 0, 43, 14, -10 }, { 0, 54, 30, 4 }, { 0, 40, 16, 12 },
-            { 1, 1, -6, 34 }, { 1, 2, -26, -8 }, { 1, 7, 0, 4 }, { 1, 9, 6, 0 }, { 1, 10, 26, 8 },
-            { 2, 57, 10, 2 }, { 2, 60, -16, 0 }, { 2, 62, 8, -6 }, { 2, 64, -4, -26 },
-            { 2, 67, -2, -44 },
+            { 0, 54, 26, 12 }, { 0, 40, 16, 12 },
+            { 1, 1, -6, 44 }, { 1, 2, -12, -12 }, { 1, 7, 0, 4 }, { 1, 9, 6, 0 }, { 1, 10, 26, 8 },
+            // The back's five levels: each organ's 俞 on the inner line, named towards the spine,
+            // and the spirit it holds on the outer line beside it (魄户 … 志室), with 膏肓.
+            { 2, 13, -5, 0 }, { 2, 15, -5, 0 }, { 2, 18, -5, 0 }, { 2, 20, -5, 0 }, { 2, 23, -5, 0 },
+            { 2, 42, 7, 0 }, { 2, 43, 7, 0 }, { 2, 44, 7, 0 }, { 2, 47, 7, 0 }, { 2, 49, 7, 0 },
+            { 2, 52, 7, 0 },
+            { 3, 60, 4, -16 }, { 3, 62, 30, -28 }, { 3, 64, 0, -4 }, { 3, 67, -2, -44 },
+        },
+        {
+            // 小肠经 reaches the inner corner of the eye from 颧髎; 肾经 starts under the little toe.
+            { Junction::From, 1, 1, "颧髎", { 32, 64 }, -6, -14, {}, true },
+            { Junction::To, 3, 67, "涌泉", { 40, 802 }, 0, 12, { { 62, 803 } } },
         },
     };
 }
