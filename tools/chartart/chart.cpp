@@ -945,9 +945,12 @@ PanelView makeView(const Meridian &m, int index)
     v.transform = panelTransform(panel);
     v.visible = panel.inset ? panel.target : drawingArea;
     v.labelRoom = panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea;
-    if (panel.view == View::Front || panel.view == View::Back) {
+    // A close-up that crops the midline away has no other side to mistake a label for.
+    const double midline = v.transform.map(QPointF(0, 0)).x();
+    if ((panel.view == View::Front || panel.view == View::Back) && midline > v.visible.left()
+        && midline < v.visible.right()) {
         v.hasMidline = true;
-        v.midline = v.transform.map(QPointF(0, 0)).x();
+        v.midline = midline;
     }
     for (const FigurePart &part : figureParts(panel.view))
         v.parts.push_back({ QString::fromUtf8(part.name), v.transform.map(part.area) });

@@ -252,11 +252,18 @@ Meridian stomach()
 {
     return {
         5, "足阳明胃经", "辰时", "7—9点", "胃", "土", earth, 45,
-        // Face, neck and chest enlarged together: at the main figure's scale
-        // the chest line has no room for a label beside the nipple, and the
-        // face needs room for the name of 承泣 inside the loop round the cheek.
-        { whole(F, leftNarrow),
-          inset(F, { -30, 8, 114, 215 }, { 250, 88, 264, 490 }, "头面胸部") },
+        // The face enlarged from the side, with room inside the loop round the cheek for the name
+        // of 承泣 and in front of it for 迎香, where the channel starts; the neck, chest and
+        // abdomen, where the main figure has no room beside the lines: their mark takes in the arm
+        // so that its line can pass below the hand. The foot, enlarged below the figure, shows
+        // 冲阳, where a branch leaves for 隐白 on the big toe.
+        { whole(F, { 0, 80, 246, 384 }),
+          inset(S, { -14, 10, 70, 98 }, { 250, 88, 264, 200 }, "头面侧面", { -24, 4, 74, 104 }),
+          joined(inset(F, { -6, 94, 91, 246 }, { 250, 300, 264, 278 }, "颈胸腹部",
+                     { -14, 112, 109, 233 }),
+              { 1, 1 }, { 0, 0.5 }),
+          joined(inset(F, { 8, 746, 66, 92 }, { 40, 476, 200, 102 }, "足背", { 8, 744, 66, 70 }),
+              { 0.9, 1 }, { 0.75, 0 }) },
         {
             { F, {
                 pt(1, "承泣", { 15, 52.5 }),
@@ -268,10 +275,22 @@ Meridian stomach()
                 pt(7, "下关", { 34.5, 61 }),
                 pt(8, "头维", { 30.5, 19.5 }),
             } },
+            { S, {
+                pt(1, "承泣", { 36, 53 }),
+                pt(2, "四白", { 35.5, 58.5 }),
+                pt(3, "巨髎", { 35, 68 }),
+                pt(4, "地仓", { 35.5, 80.5 }),
+                pt(5, "大迎", { 17, 100.5 }),
+                pt(6, "颊车", { 5, 88 }),
+                pt(7, "下关", { 5.5, 59 }),
+                pt(8, "头维", { 24, 20 }),
+            } },
+            { S, { again(5), via({ 11, 108 }), via({ 12, 118 }) } },
             { F, {
                 again(5),
-                pt(9, "人迎", { 15.5, 111 }),
-                pt(10, "水突", { 16, 121 }),
+                // On the front border of the neck muscle, level with the larynx and below it.
+                pt(9, "人迎", { 13.7, 111 }),
+                pt(10, "水突", { 10.4, 121 }),
                 pt(11, "气舍", { 14, 131.5 }),
                 pt(12, "缺盆", { 40, 135.5 }),
                 pt(13, "气户", { 40, 146 }),
@@ -310,11 +329,17 @@ Meridian stomach()
             } },
         },
         {
-            // 天枢 has no room between the line and the flank at this scale.
-            { 0, 30, 36, 10 }, { 0, 32, 30, 0 }, { 0, 36, 30, 0 }, { 0, 40, 28, 0 },
-            { 0, 45, 18, -4 },
-            { 1, 1, 11, 16, true }, { 1, 4, 6, 0 }, { 1, 7, 28, 0 }, { 1, 8, -8, 2 }, { 1, 6, 20, 6 },
-            { 1, 9, -8, 0 }, { 1, 12, 0, -8 }, { 1, 13, 8, 0 }, { 1, 15, 8, 0 }, { 1, 17, 8, 0 },
+            { 0, 32, 10, 0 }, { 0, 36, 30, 0 }, { 0, 40, 28, 0 },
+            { 1, 1, -10, 0, true }, { 1, 4, -6, -2 }, { 1, 7, 0, -34 }, { 1, 8, -8, 0 }, { 1, 6, 6, 0 },
+            { 2, 9, 12, 0 }, { 2, 12, 10, -6 }, { 2, 13, -6, 0 }, { 2, 15, 8, 0 }, { 2, 17, -6, 0 },
+            { 2, 18, 8, 6 }, { 2, 25, 8, 0 },
+            { 3, 42, 28, -8 }, { 3, 45, 26, 8 },
+        },
+        {
+            // 胃经 starts beside the nose at 迎香, where 大肠经 ends, and comes down to 承泣; a
+            // branch leaves 冲阳 for the inner side of the big toe, where 脾经 starts.
+            { Junction::From, 1, 1, "迎香", { 41, 66.5 }, 8, -22, { { 40.5, 48 }, { 42.5, 57 } } },
+            { Junction::To, 3, 42, "隐白", { 19, 798 }, 2, 32, { { 30, 782 } } },
         },
     };
 }
