@@ -350,13 +350,14 @@ Meridian spleen()
 {
     return {
         6, "足太阴脾经", "巳时", "9—11点", "脾", "土", earth, 21,
-        // The chest enlarged: 大包 lies between the line up to 周荣 and the arm.
-        // The chest's mark reaches up above the clavicle, so that the line
-        // from it can leave above the shoulder rather than over the arm.
+        // The chest and abdomen enlarged: 大横 and the line up to 周荣 have no room for a name at
+        // the main figure's scale, and 大包 lies between that line and the arm. The mark reaches
+        // up above the clavicle, so that the line from it can leave above the shoulder rather
+        // than over the arm; the heart, where a branch hands over to 心经, is in the close-up.
         { whole(F, leftWide),
-          joined(inset(F, { 18, 160, 82, 140 }, { 322, 92, 190, 244 }, "胸胁部", { 18, 124, 82, 176 }),
-              { 0.8, 0 }, { 0, 0.12 }),
-          inset(M, innerFoot, { 306, 360, 208, 200 }, "足内侧", { 8, 736, 68, 78 }) },
+          joined(inset(F, { 2, 160, 98, 176 }, { 322, 92, 190, 290 }, "胸腹部", { -8, 124, 108, 216 }),
+              { 0.8, 0 }, { 0, 0.1 }),
+          inset(M, innerFoot, { 306, 396, 208, 184 }, "足内侧", { 8, 736, 68, 78 }) },
         {
             { F, {
                 pt(1, "隐白", { 19, 798 }),
@@ -368,12 +369,15 @@ Meridian spleen()
                 pt(7, "漏谷", { 29, 676 }),
                 pt(8, "地机", { 27, 632 }),
                 pt(9, "阴陵泉", { 26, 598 }),
-                pt(10, "血海", { 28, 540 }),
-                pt(11, "箕门", { 24, 482 }),
-                // 冲门 on the groin line as drawn, 府舍 0.7 cun above it.
-                pt(12, "冲门", { 35, 374 }),
-                pt(13, "府舍", { 40, 366 }),
-                pt(14, "腹结", { 40, 336 }),
+                // Up the front of the inner thigh, in front of 肝经 and 肾经: 血海 2 cun above the
+                // kneecap's inner corner, 箕门 6 cun above it on the way to 冲门.
+                pt(10, "血海", { 31, 539 }),
+                pt(11, "箕门", { 32.6, 477 }),
+                // 冲门 on the groin line level with the pubic bone, 府舍 0.7 cun above it (a cun
+                // of the lower abdomen is 13.6 units here: navel 320, pubic bone 388).
+                pt(12, "冲门", { 35, 388 }),
+                pt(13, "府舍", { 40, 378.5 }),
+                pt(14, "腹结", { 40, 337.5 }),
                 pt(15, "大横", { 40, 320 }),
                 pt(16, "腹哀", { 40, 287 }),
                 pt(17, "食窦", { 60, 229 }),
@@ -395,11 +399,17 @@ Meridian spleen()
             } },
         },
         {
-            // 大横 has no room between the line and the flank at this scale.
             { 0, 8, 32, 0 }, { 0, 9, 32, 0 }, { 0, 10, 32, 0 }, { 0, 12, 2, 12 },
-            { 1, 21, 4, 24, true }, { 1, 20, -10, 0 }, { 1, 17, -10, 0 }, { 1, 16, -10, 0 },
-            { 2, 1, -2, -40 }, { 2, 3, -14, 10 }, { 2, 4, 0, -10 }, { 2, 5, 24, -10 },
+            { 1, 21, 2, 32, true }, { 1, 20, -8, 2 }, { 1, 17, -8, 8 }, { 1, 16, -10, 0 },
+            { 1, 15, -10, 0 },
+            { 2, 1, -2, -32 }, { 2, 3, -36, 6 }, { 2, 4, -26, -10 }, { 2, 5, -8, -8 },
             { 2, 6, 26, 0 },
+        },
+        {
+            // 胃经 sends a branch from 冲阳 on the top of the foot to 隐白; from the stomach a
+            // branch of 脾经 climbs through the diaphragm into the heart, where 心经 begins.
+            { Junction::From, 2, 1, "冲阳", { 31, 777 }, 2, -30 },
+            { Junction::To, 1, 0, "心中", { 8, 200 }, 8, 0 },
         },
     };
 }
