@@ -18,6 +18,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -481,9 +482,14 @@ LaidLabel layOutLabel(
 }
 
 // The text of junction index beside its ring at ring.
-LaidLabel layOutJunction(const Meridian &m, size_t index, QPointF ring, const ChartFonts &fonts)
+LaidLabel layOutJunction(const Meridian &m, size_t index, QPointF ring, const ChartFonts &fonts,
+    std::optional<QPointF> offset = {})
 {
-    const Junction &j = m.junctions[index];
+    Junction j = m.junctions[index];
+    if (offset) {
+        j.dx = offset->x();
+        j.dy = offset->y();
+    }
     LaidLabel out { j.panel, junctionKey(index), j.stacked, junctionText(m, j), {}, {}, {}, {},
         ring, false };
     out.ring = true;
@@ -1431,7 +1437,10 @@ QStringList suggestPlacements(
             for (int dy = -44; dy <= 44; dy += 2) {
                 const Label l { original.panel, original.number, double(dx), double(dy),
                     original.stacked };
-                labels[i] = layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
+                labels[i] = original.ring
+                    ? layOutJunction(
+                        m, size_t(-1 - original.number), original.dot, fonts, QPointF(dx, dy))
+                    : layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
                 bool ok = true;
                 checkLabel(c, labels, i, true, [&](const QString &) { ok = false; });
                 if (!ok)

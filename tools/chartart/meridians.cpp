@@ -140,9 +140,11 @@ Meridian liver()
         // The flank and groin enlarged: 期门 and 章门 sit between the midline
         // and the arm, too narrow at the main scale for their labels.
         // Its mark keeps off the midline, and its line passes below the hand.
+        // The foot enlarged: 大敦, where 胆经's branch from 足临泣 arrives, and the first points.
         { whole(F, leftWide),
           joined(inset(F, { -4, 222, 92, 224 }, { 326, 96, 186, 330 }, "胁腹部", { -10, 228, 98, 218 }),
-              { 1, 0.95 }, { 0.05, 1 }) },
+              { 1, 0.95 }, { 0.05, 1 }),
+          inset(F, { 14, 748, 58, 64 }, { 306, 438, 208, 140 }, "足背") },
         { { F, {
               pt(1, "大敦", { 29.5, 798 }),
               pt(2, "行间", { 31.6, 791 }),
@@ -152,18 +154,27 @@ Meridian liver()
               pt(6, "中都", { 30.5, 664 }),
               pt(7, "膝关", { 25, 598 }),
               pt(8, "曲泉", { 24.5, 582 }),
-              pt(9, "阴包", { 19, 528 }),
-              pt(10, "足五里", { 12.5, 428 }),
-              pt(11, "阴廉", { 15.5, 415 }),
-              pt(12, "急脉", { 24, 387 }), // on the groin line
+              // Up the middle of the inner thigh, behind 脾经 and in front of 肾经: 阴包 4 cun
+              // above the kneecap, 足五里 and 阴廉 3 and 2 cun below 气冲.
+              pt(9, "阴包", { 26, 516 }),
+              pt(10, "足五里", { 20, 419 }),
+              pt(11, "阴廉", { 20, 409 }),
+              pt(12, "急脉", { 25, 388 }), // on the groin line
               via({ 48, 330 }),
               pt(13, "章门", { 57, 285 }),
               pt(14, "期门", { 40, 250 }),
           } } },
         {
-            { 0, 1, 24, -2 }, { 0, 3, 30, -12 }, { 0, 5, 30, 0 }, { 0, 8, 30, -6 },
-            { 1, 10, 8, 2 }, { 1, 12, 10, -4 }, { 1, 13, -10, 0 }, { 1, 14, -2, -16 },
+            { 0, 5, 30, 0 }, { 0, 8, 30, 14 },
+            { 1, 10, 8, 2 }, { 1, 12, -6, -2 }, { 1, 13, 10, 2 }, { 1, 14, 0, -6 },
             { 1, 11, 8, 0 },
+            { 2, 1, -30, 0, true }, { 2, 3, -24, -12 }, { 2, 4, -14, 0 },
+        },
+        {
+            // 胆经 sends a branch from 足临泣 to the big toe; from the liver a branch climbs
+            // through the diaphragm into the lung, where 肺经 begins.
+            { Junction::From, 2, 1, "足临泣", { 51, 783 }, 32, 0, {}, true },
+            { Junction::To, 0, 0, "肺中", { 28, 180 }, 42, -30, {}, true },
         },
     };
 }
