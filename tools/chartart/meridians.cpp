@@ -631,18 +631,25 @@ Meridian kidney()
 {
     return {
         10, "足少阴肾经", "酉时", "17—19点", "肾", "水", water, 27,
+        // The chest enlarged, both sides of it: the line ends at 俞府 under the clavicle, and a
+        // branch from the lung pours into the middle of the chest, where 心包经 begins.
         { whole(F, leftWide),
-          inset(M, { -42, 712, 102, 98 }, { 306, 340, 208, 220 }, "足内侧", { 6, 716, 68, 98 }) },
+          joined(inset(F, { -44, 130, 88, 132 }, { 336, 88, 178, 236 }, "胸部", { -10, 124, 68, 142 }),
+              { 1, 0 }, { 0, 0.3 }),
+          inset(M, { -36, 712, 112, 98 }, { 306, 340, 208, 220 }, "足内侧", { 6, 716, 68, 98 }) },
         {
             { F, {
                 via({ 24.5, 758 }),
                 pt(7, "复溜", { 30, 729 }),
                 pt(8, "交信", { 33, 726 }),
                 pt(9, "筑宾", { 29.5, 690 }),
-                pt(10, "阴谷", { 24.5, 584 }),
-                via({ 15, 490 }),
-                via({ 7, 428 }),
-                pt(11, "横骨", { 5, 388 }),
+                // Behind the knee and up the back of the inner thigh, out of a front view's sight.
+                behind(pt(10, "阴谷", { 22.4, 584 })),
+                behind(via({ 20.6, 530 })),
+                behind(via({ 14.2, 482 })),
+                behind(via({ 8, 444 })),
+                behind(via({ 3.5, 418 })),
+                behind(pt(11, "横骨", { 5, 388 })),
                 pt(12, "大赫", { 5, 374.5 }),
                 pt(13, "气穴", { 5, 361 }),
                 pt(14, "四满", { 5, 347 }),
@@ -677,9 +684,16 @@ Meridian kidney()
             } },
         },
         {
-            { 0, 10, 30, 0 }, { 0, 11, 8, 4 }, { 0, 16, 8, 0 }, { 0, 21, 10, -2 }, { 0, 27, 12, -14 },
-            { 1, 1, -8, 8 }, { 1, 2, 8, -6 }, { 1, 3, -26, -12 }, { 1, 6, 6, 0 },
-            { 1, 5, 0, 10 }, { 1, 7, -26, -4 }, { 1, 4, -26, 10 },
+            { 0, 10, 30, 14 }, { 0, 16, 8, 0 },
+            { 1, 27, 12, 14, true }, { 1, 21, 6, 2 },
+            { 2, 1, -8, 8 }, { 2, 2, 8, -6 }, { 2, 3, -18, -14 }, { 2, 6, 6, 2 },
+            { 2, 5, 0, 24 }, { 2, 7, -12, 6 }, { 2, 4, -14, 0 },
+        },
+        {
+            // 膀胱经 ends at 至阴 on the little toe, from under which 肾经 runs to the sole; a
+            // branch from the lung pours into the middle of the chest, where 心包经 begins.
+            { Junction::From, 2, 1, "至阴", { 56, 801 }, 0, -48, {}, true },
+            { Junction::To, 1, 0, "胸中", { -5, 200 }, -8, 0, {}, true },
         },
     };
 }
