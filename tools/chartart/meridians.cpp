@@ -66,7 +66,10 @@ Meridian gallbladder()
 {
     return {
         1, "足少阳胆经", "子时", "23—1点", "胆", "木", wood, 44,
-        { whole(S, leftSide), inset(S, sideHead, { 246, 88, 266, 290 }, "头部侧面") },
+        // The head enlarged, with room in front of the face for 丝竹空, where 三焦经 hands over,
+        // and the foot, where a branch leaves 足临泣 for the big toe.
+        { whole(S, leftSide), inset(S, sideHead.adjusted(0, 0, 14, 0), { 246, 88, 266, 290 }, "头部侧面"),
+          inset(S, { -30, 750, 120, 58 }, { 246, 398, 268, 180 }, "足外侧", { -30, 746, 120, 68 }) },
         { { S, {
               pt(1, "瞳子髎", { 30.5, 47.5 }),
               pt(2, "听会", { 1.8, 66.5 }),
@@ -95,8 +98,12 @@ Meridian gallbladder()
               pt(16, "目窗", { 22, 8.5 }),
               pt(17, "正营", { 11, 6 }),
               pt(18, "承灵", { -6, 6.5 }),
-              pt(19, "脑空", { -39, 57 }),
-              pt(20, "风池", { -25, 94 }),
+              // Back over the top of the head, behind the first sweep, and down behind the ear.
+              via({ -27, 16 }),
+              via({ -38, 40 }),
+              // Below the occiput level with the earlobe, 1.5 cun under 脑空.
+              pt(19, "脑空", { -41, 68 }),
+              pt(20, "风池", { -31, 80 }),
               pt(21, "肩井", { -17, 139 }),
               behind(pt(22, "渊腋", { -3, 214 })),
               pt(23, "辄筋", { 4, 223 }),
@@ -124,9 +131,16 @@ Meridian gallbladder()
           } } },
         {
             { 0, 21, -18, -6 }, { 0, 24, -8, -2 }, { 0, 30, -26, 0 }, { 0, 31, -40, 0 },
-            { 0, 34, -40, 0 }, { 0, 39, -40, -4 }, { 0, 44, 18, -14 },
-            { 1, 1, 0, 30, true }, { 1, 20, -20, 16 }, { 1, 12, 0, 12 }, { 1, 13, 6, -2 },
-            { 1, 2, -6, 0 }, { 1, 8, 14, -14 },
+            { 0, 34, -40, 0 }, { 0, 39, -40, -4 },
+            { 1, 1, 0, 30, true }, { 1, 20, -24, 18 }, { 1, 12, 0, 12 }, { 1, 13, 6, -2 },
+            { 1, 2, 6, 8 }, { 1, 8, 14, -14 },
+            { 2, 41, 0, -32 }, { 2, 44, -2, -42 },
+        },
+        {
+            // 三焦经 reaches the outer corner of the eye from 丝竹空; a branch of 胆经 leaves
+            // 足临泣 for the big toe, where 肝经 starts at 大敦.
+            { Junction::From, 1, 1, "丝竹空", { 29.5, 41.5 }, 28, 0, {}, true },
+            { Junction::To, 2, 41, "大敦", { 78, 798.5 }, -8, 20, { { 50, 796 } } },
         },
     };
 }
