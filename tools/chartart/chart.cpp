@@ -362,7 +362,7 @@ void drawJunctions(QPainter &p, const Meridian &m, PanelView &view)
         const QColor color = junctionPartner(m, j).color;
         const QPointF ring = view.transform.map(j.at);
         const auto from = view.dots.find(j.number);
-        if (j.number > 0 && from != view.dots.end()) {
+        if (j.number > 0 && j.stub && from != view.dots.end()) {
             Knots knots;
             knots.push_back({ from->second.device.x(), from->second.device.y() });
             for (const QPointF &bend : j.via) {

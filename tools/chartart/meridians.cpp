@@ -234,10 +234,14 @@ Meridian largeIntestine()
 {
     return {
         4, "手阳明大肠经", "卯时", "5—7点", "大肠", "金", metal, 20,
-        // Face, neck and shoulder enlarged: 肩髃 and 巨骨 are on the shoulder,
-        // where the main figure has no room for a label on the arm.
+        // Face, neck and shoulder enlarged: 巨骨 is on the shoulder, where the main figure has no
+        // room for a label, and the line crosses to the other side at 人中 (肩髃, on the cap of
+        // the shoulder, has no room for a name clear of its lines even here). The hand enlarged: 列缺, where 肺经 hands over, lies beside the line above the
+        // wrist, too close to it at the main figure's scale.
         { whole(S, leftSide),
-          inset(S, { -52, 36, 112, 150 }, { 246, 88, 266, 380 }, "头肩侧面", { -66, 36, 126, 150 }) },
+          inset(S, { -52, 36, 112, 140 }, { 246, 88, 266, 276 }, "头肩侧面", { -66, 36, 126, 140 }),
+          joined(inset(S, { 70, 362, 50, 114 }, { 310, 376, 204, 202 }, "手部侧面", { 62, 358, 66, 122 }),
+              { 1, 1 }, { 0, 0.15 }) },
         { { S, {
               pt(1, "商阳", hand(S, 13.4, 77.5)),
               pt(2, "二间", hand(S, 14.4, 61)),
@@ -258,15 +262,25 @@ Meridian largeIntestine()
               pt(17, "天鼎", { 9, 121 }),
               pt(18, "扶突", { 7.5, 110 }),
               via({ 27, 93 }),
-              via({ 37.5, 81 }),
-              pt(19, "口禾髎", { 41, 74.8 }),
+              via({ 36.5, 82 }),
+              // Round the mouth to 人中, where the channels of the two sides cross, then up
+              // beside the nostril: the points drawn are those of the channel from the other arm.
+              via({ 42.3, 75 }),
+              pt(19, "口禾髎", { 39.6, 73 }),
               pt(20, "迎香", { 40.4, 67.6 }),
           } } },
         {
-            { 0, 1, 8, 4 }, { 0, 4, 30, -6 }, { 0, 11, 30, -4 }, { 0, 10, 34, 4 },
-            { 0, 14, 34, -4 },
-            { 1, 15, -8, 8 }, { 1, 16, -10, -4 }, { 1, 17, -10, 0 }, { 1, 18, 26, 16 },
-            { 1, 19, -10, 0 }, { 1, 20, -10, -4 },
+            { 0, 11, 30, -4 }, { 0, 10, 34, 4 }, { 0, 14, 34, -4 },
+            { 1, 16, -10, -4 }, { 1, 17, -10, 0 }, { 1, 18, 16, 2 },
+            { 1, 19, -6, 2 }, { 1, 20, -8, -6 },
+            { 2, 1, 8, 4 }, { 2, 4, 30, -6 }, { 2, 5, 24, 0 },
+        },
+        {
+            // 肺经's branch leaves 列缺 for the tip of the index finger; the channel crosses over
+            // at 人中 and ends beside the nose, where 胃经 starts on its way up to 承泣.
+            { Junction::From, 2, 1, "列缺", arm(S, 1.875, 1.0), 12, 0, {}, false, false },
+            { Junction::Across, 1, 0, "人中", { 42.3, 75 }, 10, 6 },
+            { Junction::To, 1, 20, "承泣", { 36, 53 }, -6, 0, { { 42.5, 57 }, { 40.5, 48 } } },
         },
     };
 }

@@ -97,6 +97,7 @@ struct Junction
     double dy;
     std::vector<QPointF> via = {}; // bends of the stub from the point to the ring
     bool stacked = false; // the place on a line of its own, below the channel
+    bool stub = true; // false where the stub would lie along this channel's own pathway
 };
 
 struct Meridian
