@@ -486,8 +486,12 @@ Meridian smallIntestine()
 {
     return {
         8, "手太阳小肠经", "未时", "13—15点", "小肠", "火", fire, 19,
+        // The head and neck from the side, with room in front of the face for 睛明, where a
+        // branch from 颧髎 hands over to 膀胱经; the hand from the back, where 心经 ends at 少冲
+        // beside 少泽 on the little finger.
         { whole(B, leftBack),
-          inset(S, sideHead.adjusted(0, 8, 0, 30), { 306, 88, 208, 270 }, "头颈侧面", { -54, -10, 108, 140 }) },
+          inset(S, sideHead.adjusted(0, 8, 24, 30), { 276, 88, 238, 270 }, "头颈侧面", { -54, -10, 108, 140 }),
+          joined(inset(B, { 130, 396, 70, 106 }, { 306, 372, 208, 206 }, "手背"), { 1, 1 }, { 0, 0.12 }) },
         {
             { B, {
                 pt(1, "少泽", hand(B, -18.4, 72.5)),
@@ -517,9 +521,16 @@ Meridian smallIntestine()
             } },
         },
         {
-            { 0, 1, 0, 10 }, { 0, 3, -8, 0 }, { 0, 8, 30, 0 }, { 0, 9, 32, -16 }, { 0, 11, 0, 8 },
-            { 0, 12, 18, -12 },
-            { 1, 16, 22, 0 }, { 1, 17, -26, 10 }, { 1, 18, -10, 2 }, { 1, 19, -10, -30 },
+            // 天宗 has no room for a name clear of the shoulder blade's lines at this scale.
+            { 0, 8, 30, 16 }, { 0, 9, 32, -16 }, { 0, 12, 18, -12 },
+            { 1, 16, 0, 22 }, { 1, 17, -6, 0 }, { 1, 18, -10, 2 }, { 1, 19, 0, -30 },
+            { 2, 1, -8, 0 }, { 2, 3, -8, 0 }, { 2, 5, -10, 0 },
+        },
+        {
+            // 心经 ends at 少冲 on the thumb side of the little finger, 小肠经 starts at 少泽 on
+            // its outer side; a branch leaves 颧髎 for the inner corner of the eye.
+            { Junction::From, 2, 1, "少冲", hand(B, -13.8, 72), 2, 34 },
+            { Junction::To, 1, 18, "睛明", { 39.4, 48.4 }, 14, -10, {}, true },
         },
     };
 }
