@@ -771,7 +771,9 @@ Meridian tripleEnergizer()
         12, "手少阳三焦经", "亥时", "21—23点", "三焦", "火", fire, 23,
         // The head enlarged down to the shoulder: 肩髎 is on the arm, 天髎 on
         // the back just behind it.
-        { whole(S, leftSide), inset(S, sideHead.adjusted(0, 0, 0, 54), { 246, 88, 266, 380 }, "头肩侧面") },
+        // There is room in front of the face for 瞳子髎, which a branch from 丝竹空 reaches.
+        { whole(S, leftSide),
+          inset(S, sideHead.adjusted(0, 0, 14, 54), { 246, 88, 266, 380 }, "头肩侧面", sideHead.adjusted(0, 0, 0, 54)) },
         { { S, {
               pt(1, "关冲", hand(S, -11.8, 79)),
               pt(2, "液门", hand(S, -12.6, 69)),
@@ -798,9 +800,16 @@ Meridian tripleEnergizer()
               pt(23, "丝竹空", { 29.5, 41.5 }),
           } } },
         {
-            { 0, 1, 26, 10 }, { 0, 4, 30, 10 }, { 0, 5, 30, -8 }, { 0, 10, 32, 8 },
-            { 1, 14, 10, 0 }, { 1, 15, -24, -12 }, { 1, 16, -6, 0 }, { 1, 17, -14, 16 },
+            { 0, 1, 12, 8 }, { 0, 4, 30, -4 }, { 0, 5, 30, -14 }, { 0, 10, 32, 8 },
+            { 1, 14, 0, 18 }, { 1, 15, -18, -22 }, { 1, 16, -6, 0 }, { 1, 17, -14, 16 },
             { 1, 19, -24, 0 }, { 1, 20, 0, -18 }, { 1, 21, 26, 12 }, { 1, 23, -8, -10 },
+        },
+        {
+            // 心包经 sends a branch from 劳宫 in the palm to the ring finger (no stub: it would
+            // lie along the line up the back of the hand); a branch leaves 丝竹空 for the outer
+            // corner of the eye, where 胆经 starts.
+            { Junction::From, 0, 1, "劳宫", hand(S, 1.5, 36), 28, 2, {}, true, false },
+            { Junction::To, 1, 23, "瞳子髎", { 30.5, 47.5 }, 34, 18, {}, true },
         },
     };
 }
