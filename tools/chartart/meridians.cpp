@@ -225,6 +225,13 @@ Meridian lung()
             { 1, 1, -30, 4 }, { 1, 2, -30, -8 },
             { 2, 7, 26, -10 }, { 2, 9, 18, 2 }, { 2, 10, 24, 0 }, { 2, 11, 8, 2 },
         },
+        {
+            // 肝经's branch pours into the lung, from which 肺经 comes out under the clavicle at
+            // 中府; a branch leaves 列缺 for the tip of the index finger, where 大肠经 starts (no
+            // stub: it would cross the line down to the thumb).
+            { Junction::From, 1, 1, "肺中", { 34, 178 }, -8, 8, {}, true },
+            { Junction::To, 2, 7, "商阳", hand(F, 13.4, 77.5), 10, 8, {}, true, false },
+        },
     };
 }
 
