@@ -467,8 +467,12 @@ Meridian heart()
     return {
         7, "手少阴心经", "午时", "11—13点", "心", "火", fire, 9,
         // The hand and wrist enlarged, with room on the little-finger side:
-        // 灵道 to 神门 lie half a cun apart.
-        { whole(F, leftHand), inset(F, frontWrist.translated(-12, 0), wristInset, "手掌面") },
+        // 灵道 to 神门 lie half a cun apart. The chest enlarged: the channel starts in the heart,
+        // where 脾经's branch hands over, and comes out in the armpit at 极泉; the mark reaches up
+        // above the shoulder, so that its line can leave above it.
+        { whole(F, leftHand), inset(F, frontWrist.translated(-12, 0), wristInset, "手掌面"),
+          joined(inset(F, { -6, 164, 96, 62 }, { 330, 88, 184, 180 }, "胸部", { -14, 128, 104, 106 }),
+              { 1, 0 }, { 0, 0.3 }) },
         { { F, {
               pt(1, "极泉", { 76.5, 193 }),
               pt(2, "青灵", arm(F, 0.754, -0.6)),
@@ -481,8 +485,16 @@ Meridian heart()
               pt(9, "少冲", hand(F, -13.8, 72)),
           } } },
         {
-            { 0, 1, 40, -6 }, { 0, 2, 40, 0 }, { 0, 3, 40, 0 },
-            { 1, 4, -24, -8 }, { 1, 7, -26, 6 }, { 1, 8, -30, 6 }, { 1, 9, -24, 20 },
+            { 0, 2, 40, 0 }, { 0, 3, 26, -2 },
+            { 1, 4, -24, -8 }, { 1, 7, -26, 6 }, { 1, 8, -30, 6 }, { 1, 9, -22, -20 },
+            { 2, 1, -8, -10 },
+        },
+        {
+            // 脾经's branch pours into the heart, from which 心经 comes out in the armpit at 极泉;
+            // 心经 ends at 少冲 on the thumb side of the little finger, beside 少泽 on its outer
+            // side, where 小肠经 starts.
+            { Junction::From, 2, 1, "心中", { 14, 198 }, 2, -26, {}, true },
+            { Junction::To, 1, 9, "少泽", hand(F, -19.4, 73), -8, -2 },
         },
     };
 }
