@@ -719,7 +719,11 @@ std::vector<FigurePart> figureFeatures(View view)
         // Brow and lids together: a leader between them still reads as pointing at the eye.
         QPainterPath both = eye({ 14.5, 44.4 }, 8.6, 6.2);
         both.addPath(eye({ -14.5, 44.4 }, 8.6, 6.2));
-        return { { "an eye", both } };
+        // A name laid over a nipple or the navel reads as naming it.
+        QPainterPath nipples = eye({ 40, 210 }, 2.6, 2.6);
+        nipples.addPath(eye({ -40, 210 }, 2.6, 2.6));
+        return { { "an eye", both }, { "a nipple", nipples },
+            { "the navel", eye({ 0, 320 }, 2.8, 3.6) } };
     }
     if (view == View::Side)
         return { { "the eye", eye({ 35.6, 46.8 }, 3.4, 2.2) } };

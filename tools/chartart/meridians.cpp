@@ -762,7 +762,12 @@ Meridian pericardium()
 {
     return {
         11, "手厥阴心包经", "戌时", "19—21点", "心包", "火", fire, 9,
-        { whole(F, leftHand), inset(F, frontWrist, wristInset, "手掌面") },
+        // The chest enlarged: the channel starts in the middle of the chest, where 肾经's branch
+        // hands over, and comes out beside the nipple at 天池; the mark reaches up above the
+        // shoulder, so that its line can leave above it.
+        { whole(F, leftHand), inset(F, frontWrist.adjusted(0, 0, 0, 12), wristInset, "手掌面"),
+          joined(inset(F, { -40, 170, 104, 60 }, { 330, 88, 184, 180 }, "胸部", { -44, 128, 134, 108 }),
+              { 1, 0 }, { 0, 0.3 }) },
         { { F, {
               pt(1, "天池", { 50, 210 }),
               via({ 74, 206 }),
@@ -776,8 +781,15 @@ Meridian pericardium()
               pt(9, "中冲", hand(F, 0.2, 86)),
           } } },
         {
-            { 0, 1, 0, -14 }, { 0, 2, 40, -4 }, { 0, 3, 40, -4 }, { 0, 4, 40, 0 },
-            { 1, 6, 24, -8 }, { 1, 7, -30, 6 }, { 1, 8, -6, 0 }, { 1, 9, -24, 8 },
+            { 0, 2, 40, -4 }, { 0, 3, 16, -4 }, { 0, 4, 40, 0 },
+            { 1, 6, 26, -2 }, { 1, 7, -30, 6 }, { 1, 8, 10, -8 }, { 1, 9, 0, 6 },
+            { 2, 1, -2, -36 },
+        },
+        {
+            // 肾经's branch pours into the middle of the chest, from which 心包经 comes out at
+            // 天池; a branch leaves 劳宫 in the palm for the ring finger, where 三焦经 starts.
+            { Junction::From, 2, 1, "胸中", { -5, 200 }, -8, 0, { { 40, 199 }, { 20, 196 } }, true },
+            { Junction::To, 1, 8, "关冲", hand(F, -11.8, 79), -12, 12, { hand(F, -7, 58) }, true },
         },
     };
 }
