@@ -65,7 +65,7 @@ const QRectF innerFoot(-32, 696, 122, 114); // ankle and foot in the medial view
 Meridian gallbladder()
 {
     return {
-        1, "足少阳胆经", "子时", "23—1点", "胆", "木", wood, 44,
+        1, "足少阳胆经", "子时", "23点至1点", "胆", "木", wood, 44,
         // The head enlarged, with room in front of the face for 丝竹空, where 三焦经 hands over,
         // and the foot, where a branch leaves 足临泣 for the big toe.
         { whole(S, leftSide), inset(S, sideHead.adjusted(0, 0, 14, 0), { 246, 88, 266, 290 }, "头部侧面"),
@@ -150,7 +150,7 @@ Meridian gallbladder()
 Meridian liver()
 {
     return {
-        2, "足厥阴肝经", "丑时", "1—3点", "肝", "木", wood, 14,
+        2, "足厥阴肝经", "丑时", "1点至3点", "肝", "木", wood, 14,
         // The flank and groin enlarged: 期门 and 章门 sit between the midline
         // and the arm, too narrow at the main scale for their labels.
         // Its mark keeps off the midline, and its line passes below the hand.
@@ -198,7 +198,7 @@ Meridian liver()
 Meridian lung()
 {
     return {
-        3, "手太阴肺经", "寅时", "3—5点", "肺", "金", metal, 11,
+        3, "手太阴肺经", "寅时", "3点至5点", "肺", "金", metal, 11,
         // 中府 and 云门 lie a cun apart under the end of the clavicle: enlarged,
         // as are the wrist and thumb (room kept on the thumb side).
         // The chest mark stops short of the deltoid; its line runs above the shoulder.
@@ -240,7 +240,7 @@ Meridian lung()
 Meridian largeIntestine()
 {
     return {
-        4, "手阳明大肠经", "卯时", "5—7点", "大肠", "金", metal, 20,
+        4, "手阳明大肠经", "卯时", "5点至7点", "大肠", "金", metal, 20,
         // Face, neck and shoulder enlarged: 巨骨 is on the shoulder, where the main figure has no
         // room for a label, and the line crosses to the other side at 人中 (肩髃, on the cap of
         // the shoulder, has no room for a name clear of its lines even here). The hand enlarged: 列缺, where 肺经 hands over, lies beside the line above the
@@ -297,7 +297,7 @@ Meridian largeIntestine()
 Meridian stomach()
 {
     return {
-        5, "足阳明胃经", "辰时", "7—9点", "胃", "土", earth, 45,
+        5, "足阳明胃经", "辰时", "7点至9点", "胃", "土", earth, 45,
         // The face enlarged from the side, with room inside the loop round the cheek for the name
         // of 承泣 and in front of it for 迎香, where the channel starts; the neck, chest and
         // abdomen, where the main figure has no room beside the lines: their mark takes in the arm
@@ -395,7 +395,7 @@ Meridian stomach()
 Meridian spleen()
 {
     return {
-        6, "足太阴脾经", "巳时", "9—11点", "脾", "土", earth, 21,
+        6, "足太阴脾经", "巳时", "9点至11点", "脾", "土", earth, 21,
         // The chest and abdomen enlarged: 大横 and the line up to 周荣 have no room for a name at
         // the main figure's scale, and 大包 lies between that line and the arm. The mark reaches
         // up above the clavicle, so that the line from it can leave above the shoulder rather
@@ -465,7 +465,7 @@ Meridian spleen()
 Meridian heart()
 {
     return {
-        7, "手少阴心经", "午时", "11—13点", "心", "火", fire, 9,
+        7, "手少阴心经", "午时", "11点至13点", "心", "火", fire, 9,
         // The hand and wrist enlarged, with room on the little-finger side:
         // 灵道 to 神门 lie half a cun apart. The chest enlarged: the channel starts in the heart,
         // where 脾经's branch hands over, and comes out in the armpit at 极泉; the mark reaches up
@@ -504,7 +504,7 @@ Meridian heart()
 Meridian smallIntestine()
 {
     return {
-        8, "手太阳小肠经", "未时", "13—15点", "小肠", "火", fire, 19,
+        8, "手太阳小肠经", "未时", "13点至15点", "小肠", "火", fire, 19,
         // The head and neck from the side, with room in front of the face for 睛明, where a
         // branch from 颧髎 hands over to 膀胱经; the hand from the back, where 心经 ends at 少冲
         // beside 少泽 on the little finger.
@@ -564,7 +564,7 @@ Meridian bladder()
     // Both halves of the back are drawn, as both lines run on each side; the close-up of the back
     // names the five levels where 俞 and the spirit each organ holds stand side by side.
     return {
-        9, "足太阳膀胱经", "申时", "15—17点", "膀胱", "水", water, 67,
+        9, "足太阳膀胱经", "申时", "15点至17点", "膀胱", "水", water, 67,
         { whole(B, { 0, 80, 220, 498 }),
           inset(S, { -50, -6, 100, 112 }, { 342, 86, 172, 200 }, "头部侧面", { -54, -10, 108, 126 }),
           // Its line leaves the top of the mark above the shoulder, clear of the arm.
@@ -688,7 +688,7 @@ Meridian bladder()
 Meridian kidney()
 {
     return {
-        10, "足少阴肾经", "酉时", "17—19点", "肾", "水", water, 27,
+        10, "足少阴肾经", "酉时", "17点至19点", "肾", "水", water, 27,
         // The chest enlarged, both sides of it: the line ends at 俞府 under the clavicle, and a
         // branch from the lung pours into the middle of the chest, where 心包经 begins.
         { whole(F, leftWide),
@@ -761,7 +761,7 @@ Meridian kidney()
 Meridian pericardium()
 {
     return {
-        11, "手厥阴心包经", "戌时", "19—21点", "心包", "火", fire, 9,
+        11, "手厥阴心包经", "戌时", "19点至21点", "心包", "火", fire, 9,
         // The chest enlarged: the channel starts in the middle of the chest, where 肾经's branch
         // hands over, and comes out beside the nipple at 天池; the mark reaches up above the
         // shoulder, so that its line can leave above it.
@@ -799,7 +799,7 @@ Meridian pericardium()
 Meridian tripleEnergizer()
 {
     return {
-        12, "手少阳三焦经", "亥时", "21—23点", "三焦", "火", fire, 23,
+        12, "手少阳三焦经", "亥时", "21点至23点", "三焦", "火", fire, 23,
         // The head enlarged down to the shoulder: 肩髎 is on the arm, 天髎 on
         // the back just behind it.
         // There is room in front of the face for 瞳子髎, which a branch from 丝竹空 reaches.

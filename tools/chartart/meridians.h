@@ -105,7 +105,7 @@ struct Meridian
     int period; // 1 = 子时 … 12 = 亥时
     const char *name; // 足少阳胆经
     const char *branch; // 子时
-    const char *hours; // 23—1点
+    const char *hours; // 23点至1点
     const char *organ; // 胆
     const char *phase; // 木
     QColor color;
