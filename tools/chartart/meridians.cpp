@@ -137,8 +137,9 @@ Meridian gallbladder()
             { 2, 41, 0, -32 }, { 2, 44, -2, -42 },
         },
         {
-            // 三焦经 reaches the outer corner of the eye from 丝竹空; a branch of 胆经 leaves
-            // 足临泣 for the big toe, where 肝经 starts at 大敦.
+            // 三焦经 ends at 丝竹空 beside the outer corner of the eye, which a branch of it
+            // reaches from behind the ear; a branch of 胆经 leaves 足临泣 for the big toe, where
+            // 肝经 starts at 大敦. The stubs join the last point of one to the first of the next.
             { Junction::From, 1, 1, "丝竹空", { 29.5, 41.5 }, 28, 0, {}, true },
             { Junction::To, 2, 41, "大敦", { 78, 798.5 }, -8, 20, { { 50, 796 } } },
         },
@@ -802,7 +803,7 @@ Meridian tripleEnergizer()
         12, "手少阳三焦经", "亥时", "21点至23点", "三焦", "火", fire, 23,
         // The head enlarged down to the shoulder: 肩髎 is on the arm, 天髎 on
         // the back just behind it.
-        // There is room in front of the face for 瞳子髎, which a branch from 丝竹空 reaches.
+        // There is room in front of the face for 瞳子髎, where 胆经 takes over.
         { whole(S, leftSide),
           inset(S, sideHead.adjusted(0, 0, 14, 54), { 246, 88, 266, 380 }, "头肩侧面", sideHead.adjusted(0, 0, 0, 54)) },
         { { S, {
@@ -837,8 +838,8 @@ Meridian tripleEnergizer()
         },
         {
             // 心包经 sends a branch from 劳宫 in the palm to the ring finger (no stub: it would
-            // lie along the line up the back of the hand); a branch leaves 丝竹空 for the outer
-            // corner of the eye, where 胆经 starts.
+            // lie along the line up the back of the hand); the channel ends at 丝竹空, and a
+            // branch from behind the ear reaches the outer corner of the eye, where 胆经 starts.
             { Junction::From, 0, 1, "劳宫", hand(S, 1.5, 36), 28, 2, {}, true, false },
             { Junction::To, 1, 23, "瞳子髎", { 30.5, 47.5 }, 34, 18, {}, true },
         },
