@@ -2,6 +2,8 @@
 
 #include "smoothpath.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QHash>
@@ -9,12 +11,14 @@
 #include <QPainterPath>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QStringDecoder>
 #include <QTransform>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -50,7 +54,11 @@ struct ResolvedStroke
 {
     View view;
     std::vector<ResolvedNode> nodes;
+    int keyOffset = 0; // added to its points' numbers among the dots: mirroredKey for the copy
 };
+
+// The dots of a stroke's mirrored copy stand apart from those of the half the tables place.
+constexpr int mirroredKey = 1000;
 
 // Fills in repeated nodes; assumes checkMeridian() passed.
 std::vector<ResolvedStroke> resolve(const Meridian &m)
@@ -75,6 +83,12 @@ std::vector<ResolvedStroke> resolve(const Meridian &m)
             rs.nodes.push_back({ n.number, names.value(n.number), pos, n.hidden });
         }
         out.push_back(rs);
+        if (s.bothSides) {
+            for (ResolvedNode &n : rs.nodes)
+                n.pos.setX(-n.pos.x());
+            rs.keyOffset = mirroredKey;
+            out.push_back(rs);
+        }
     }
     return out;
 }
@@ -149,15 +163,21 @@ void drawArrowHead(QPainter &p, QPointF tip, double angleDegrees, const QColor &
     p.drawPath(head);
 }
 
+// A white disc in a coloured ring, on a paper edge.
+void drawRing(QPainter &p, QPointF c, double radius, double width, const QColor &color)
+{
+    p.setPen(QPen(paperColor, 1.0));
+    p.setBrush(paperColor);
+    p.drawEllipse(c, radius + 1.2, radius + 1.2);
+    p.setPen(QPen(color, width));
+    p.setBrush(Qt::white);
+    p.drawEllipse(c, radius, radius);
+}
+
 void drawDot(QPainter &p, QPointF c, bool end, const QColor &color)
 {
     if (end) {
-        p.setPen(QPen(paperColor, 1.0));
-        p.setBrush(paperColor);
-        p.drawEllipse(c, endRadius + 1.2, endRadius + 1.2);
-        p.setPen(QPen(color, 1.8));
-        p.setBrush(Qt::white);
-        p.drawEllipse(c, endRadius, endRadius);
+        drawRing(p, c, endRadius, 1.8, color);
         p.setPen(Qt::NoPen);
         p.setBrush(color);
         p.drawEllipse(c, 1.9, 1.9);
@@ -177,13 +197,58 @@ struct Placed
 {
     QPointF device;
     bool end;
+    bool ring = false; // the ring of a junction, not a point
 };
+
+constexpr double ringRadius = 3.1;
 
 // Radius of the paper or white ring round a drawn dot: what a label or leader
 // must keep clear of.
-double dotClearance(bool end)
+double dotClearance(bool end, bool ring = false)
 {
-    return end ? endRadius + 1.2 : dotRadius + 0.55;
+    return ring ? ringRadius + 1.4 : end ? endRadius + 1.2 : dotRadius + 0.55;
+}
+
+double dotClearance(const Placed &dot)
+{
+    return dotClearance(dot.end, dot.ring);
+}
+
+// Junctions stand among the dots under negative numbers, -1 for the first.
+int junctionKey(size_t index)
+{
+    return -1 - int(index);
+}
+
+// The channel a junction meets, and the words written beside its ring.
+const Meridian &junctionPartner(const Meridian &m, const Junction &j)
+{
+    const std::vector<Meridian> &all = meridians();
+    const int n = int(all.size());
+    if (j.kind == Junction::From)
+        return all[size_t((m.period - 2 + n) % n)];
+    if (j.kind == Junction::To)
+        return all[size_t(m.period % n)];
+    return m;
+}
+
+// The words beside a junction's ring, one line or, stacked, two.
+QStringList junctionLines(const Meridian &m, const Junction &j)
+{
+    const QString place = QString::fromUtf8(j.place);
+    if (j.kind == Junction::Across)
+        return { u"交"_s + place };
+    const QString channel = (j.kind == Junction::From ? u"接"_s : u"交"_s)
+        + QString::fromUtf8(junctionPartner(m, j).organ) + u"经"_s;
+    if (j.stacked)
+        return { channel, place };
+    return { channel + u"·"_s + place };
+}
+
+QString junctionText(const Meridian &m, const Junction &j)
+{
+    const QStringList lines = junctionLines(m, j);
+    return lines.size() > 1 ? lines.join(u'·') : lines.front();
 }
 
 // What one panel shows, in device space, for placing and checking labels.
@@ -211,6 +276,7 @@ struct PanelView
     std::vector<std::pair<QString, QPainterPath>> parts; // device space
     std::vector<std::pair<QString, QPainterPath>> features; // device space
     QPainterPath outlines; // what the figure's outlines cover, device space
+    QPainterPath lines; // what all its lines cover, interior lines included
     QPainterPath nearLines; // the same, widened by what a dashed line must keep off
     QPainterPath silhouette; // device space
 };
@@ -228,6 +294,7 @@ void drawStrokes(
     for (const ResolvedStroke &s : strokes) {
         if (s.view != panel.view || s.nodes.size() < 2)
             continue;
+        auto key = [&](int number) { return number > 0 ? number + s.keyOffset : number; };
         Knots knots;
         for (const ResolvedNode &n : s.nodes) {
             const QPointF d = t.map(n.pos);
@@ -243,7 +310,7 @@ void drawStrokes(
         for (int i = 0; i < pieces; ++i) {
             (s.nodes[i + 1].hidden ? dashed : solid).addPath(piece(path, i));
             for (const QPolygonF &poly : piece(path, i).toSubpathPolygons())
-                view.pieces.push_back({ poly, s.nodes[i].number, s.nodes[i + 1].number });
+                view.pieces.push_back({ poly, key(s.nodes[i].number), key(s.nodes[i + 1].number) });
         }
 
         p.setBrush(Qt::NoBrush);
@@ -276,12 +343,55 @@ void drawStrokes(
 
         for (const ResolvedNode &n : s.nodes) {
             if (n.number > 0)
-                dots[n.number] = { t.map(n.pos), n.number == 1 || n.number == m.pointCount };
+                dots[key(n.number)] = { t.map(n.pos), n.number == 1 || n.number == m.pointCount };
         }
     }
 
     for (const auto &[number, d] : dots)
         drawDot(p, d.device, d.end, color);
+}
+
+// The junctions of one panel: the stub from this channel's point to the ring, dashed, then the
+// ring. Both join the panel's pathways and dots, so that labels and leaders keep off them.
+void drawJunctions(QPainter &p, const Meridian &m, PanelView &view)
+{
+    for (size_t i = 0; i < m.junctions.size(); ++i) {
+        const Junction &j = m.junctions[i];
+        if (j.panel != view.index)
+            continue;
+        const QColor color = junctionPartner(m, j).color;
+        const QPointF ring = view.transform.map(j.at);
+        const auto from = view.dots.find(j.number);
+        if (j.number > 0 && j.stub && from != view.dots.end()) {
+            Knots knots;
+            knots.push_back({ from->second.device.x(), from->second.device.y() });
+            for (const QPointF &bend : j.via) {
+                const QPointF d = view.transform.map(bend);
+                knots.push_back({ d.x(), d.y() });
+            }
+            knots.push_back({ ring.x(), ring.y() });
+            // From the edge of the dot to the edge of the ring, a pixel at a time.
+            const QPainterPath path = smoothPath(knots, false);
+            const double start = dotClearance(from->second);
+            const double stop = path.length() - ringRadius - 1.2;
+            QPolygonF stub;
+            for (double at = start; at < stop; at += 1.0)
+                stub << path.pointAtPercent(path.percentAtLength(at));
+            stub << path.pointAtPercent(path.percentAtLength(std::max(start, stop)));
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(QColor(paperColor.red(), paperColor.green(), paperColor.blue(), 200), 3.4,
+                Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            p.drawPolyline(stub);
+            QPen dash(color, 1.3, Qt::CustomDashLine, Qt::FlatCap, Qt::RoundJoin);
+            dash.setDashPattern({ 3.0, 2.4 });
+            p.setPen(dash);
+            p.drawPolyline(stub);
+            view.pathways.push_back(stub);
+            view.pieces.push_back({ stub, j.number, junctionKey(i) });
+        }
+        drawRing(p, ring, ringRadius, 1.5, color);
+        view.dots[junctionKey(i)] = { ring, false, true };
+    }
 }
 
 // A label as laid out: the text, its box and the leader to its dot.
@@ -298,24 +408,17 @@ struct LaidLabel
     QPointF dot;
     bool end; // first or last point
     bool hasLeader = false;
-    QLineF leader;
+    QLineF leader = {};
+    bool ring = false; // the text of a junction, beside its ring
+    QColor color = inkColor;
 };
 
-// Places the text as the table says, without moving it: a label that does
-// not fit is reported by checkLabels() and fixed in the table.
-LaidLabel layOutLabel(
-    const Meridian &m, const Label &l, const QString &name, QPointF dot, const ChartFonts &fonts)
+// Lays out lines of text beside a dot, the anchor at its offsets (see Label), with a leader
+// when the text stands off.
+void layOutText(LaidLabel &out, const QStringList &lines, double dx, double dy)
 {
-    const bool first = l.number == 1;
-    const bool last = l.number == m.pointCount;
-    LaidLabel out { l.panel, l.number, l.stacked, {}, {}, {}, {}, {}, dot, first || last, false,
-        {} };
-    const QString prefix = first ? u"起："_s : last ? u"止："_s : QString();
-    out.text = prefix + name;
-    out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
+    const QPointF dot = out.dot;
     const QFontMetricsF fm(out.font);
-    const QStringList lines
-        = l.stacked && !prefix.isEmpty() ? QStringList { prefix, name } : QStringList { out.text };
     double w = 0;
     for (const QString &line : lines)
         w = std::max(w, fm.horizontalAdvance(line));
@@ -324,14 +427,14 @@ LaidLabel layOutLabel(
 
     // The text block beside the anchor (dx != 0, centred on its height),
     // or above or below it, centred on its width.
-    const QPointF anchor = dot + QPointF(l.dx, l.dy);
-    const double left = l.dx < 0 ? anchor.x() - w : l.dx > 0 ? anchor.x() : anchor.x() - w / 2;
-    const double top = l.dx != 0 ? anchor.y() - h / 2 : l.dy < 0 ? anchor.y() - h : anchor.y();
+    const QPointF anchor = dot + QPointF(dx, dy);
+    const double left = dx < 0 ? anchor.x() - w : dx > 0 ? anchor.x() : anchor.x() - w / 2;
+    const double top = dx != 0 ? anchor.y() - h / 2 : dy < 0 ? anchor.y() - h : anchor.y();
     QPainterPath glyphs;
     for (int i = 0; i < lines.size(); ++i) {
         // Stacked rows share their left edge, as a caption's lines do.
         const double slack = lines.size() > 1 ? 0.0 : w - fm.horizontalAdvance(lines[i]);
-        const double x = left + (l.dx < 0 ? slack : l.dx > 0 ? 0.0 : slack / 2);
+        const double x = left + (dx < 0 ? slack : dx > 0 ? 0.0 : slack / 2);
         const QPointF baseline(x, top + i * lineHeight + fm.ascent());
         out.rows.push_back({ lines[i], baseline });
         glyphs.addText(baseline, out.font, lines[i]);
@@ -342,7 +445,7 @@ LaidLabel layOutLabel(
     out.inked
         = glyphs.boundingRect().adjusted(-textHalo / 2, -textHalo / 2, textHalo / 2, textHalo / 2);
 
-    if (std::hypot(l.dx, l.dy) > 11.0) {
+    if (std::hypot(dx, dy) > 11.0) {
         // Leader from the dot to the nearest point of the text box.
         const QRectF &box = out.box;
         const QPointF target(std::clamp(anchor.x(), box.left(), box.right()),
@@ -351,15 +454,52 @@ LaidLabel layOutLabel(
         const double len = std::hypot(d.x(), d.y());
         if (len > 8.0) {
             const QPointF dir = d / len;
-            const double r = out.end ? endRadius + 2.0 : dotRadius + 1.6;
+            const double r = out.ring ? ringRadius + 1.6
+                : out.end             ? endRadius + 2.0
+                                      : dotRadius + 1.6;
             out.hasLeader = true;
             out.leader = QLineF(dot + dir * r, target - dir * 2.0);
         }
     }
+}
+
+// Places the text as the table says, without moving it: a label that does
+// not fit is reported by checkLabels() and fixed in the table.
+LaidLabel layOutLabel(
+    const Meridian &m, const Label &l, const QString &name, QPointF dot, const ChartFonts &fonts)
+{
+    const bool first = l.number == 1;
+    const bool last = l.number == m.pointCount;
+    LaidLabel out { l.panel, l.number, l.stacked, {}, {}, {}, {}, {}, dot, first || last };
+    const QString prefix = first ? u"起："_s : last ? u"止："_s : QString();
+    out.text = prefix + name;
+    out.font = makeFont(fonts.sans, out.end ? 13.0 : 11.0);
+    out.color = out.end ? darker(m.color, 135) : inkColor;
+    layOutText(out,
+        l.stacked && !prefix.isEmpty() ? QStringList { prefix, name } : QStringList { out.text },
+        l.dx, l.dy);
     return out;
 }
 
-void drawLabel(QPainter &p, const Meridian &m, const LaidLabel &l)
+// The text of junction index beside its ring at ring.
+LaidLabel layOutJunction(const Meridian &m, size_t index, QPointF ring, const ChartFonts &fonts,
+    std::optional<QPointF> offset = {})
+{
+    Junction j = m.junctions[index];
+    if (offset) {
+        j.dx = offset->x();
+        j.dy = offset->y();
+    }
+    LaidLabel out { j.panel, junctionKey(index), j.stacked, junctionText(m, j), {}, {}, {}, {},
+        ring, false };
+    out.ring = true;
+    out.font = makeFont(fonts.sans, 11.0);
+    out.color = darker(junctionPartner(m, j).color, 135);
+    layOutText(out, junctionLines(m, j), j.dx, j.dy);
+    return out;
+}
+
+void drawLabel(QPainter &p, const LaidLabel &l)
 {
     if (l.hasLeader) {
         // A paper edge keeps the leader apart from the outlines it crosses.
@@ -369,9 +509,8 @@ void drawLabel(QPainter &p, const Meridian &m, const LaidLabel &l)
         p.setPen(QPen(leaderInk, 0.9, Qt::SolidLine, Qt::RoundCap));
         p.drawLine(l.leader);
     }
-    const QColor color = l.end ? darker(m.color, 135) : inkColor;
     for (const auto &[text, baseline] : l.rows)
-        drawHaloText(p, baseline, text, l.font, color);
+        drawHaloText(p, baseline, text, l.font, l.color);
 }
 
 const QRectF drawingArea(6, 78, chartWidth - 12, 504);
@@ -409,6 +548,7 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
     p.restore();
 
     drawStrokes(p, m, strokes, view);
+    drawJunctions(p, m, view);
 
     QHash<int, QString> names;
     for (const ResolvedStroke &s : strokes)
@@ -422,7 +562,13 @@ void drawPanel(QPainter &p, const Meridian &m, const std::vector<ResolvedStroke>
         if (it == view.dots.end())
             continue;
         laid.push_back(layOutLabel(m, l, names.value(l.number), it->second.device, fonts));
-        drawLabel(p, m, laid.back());
+        drawLabel(p, laid.back());
+    }
+    for (size_t i = 0; i < m.junctions.size(); ++i) {
+        if (m.junctions[i].panel != view.index)
+            continue;
+        laid.push_back(layOutJunction(m, i, view.dots.at(junctionKey(i)).device, fonts));
+        drawLabel(p, laid.back());
     }
     p.restore();
 
@@ -611,6 +757,132 @@ QStringList checkMeridian(const Meridian &m)
     }
     if (!firstLabelled || !lastLabelled)
         problems << u"%1: first and last point must be named"_s.arg(who);
+    for (const Junction &j : m.junctions) {
+        if (j.panel < 0 || j.panel >= int(m.panels.size()))
+            problems << u"%1: junction at %2 on a missing panel"_s.arg(
+                who, QString::fromUtf8(j.place));
+        else if (j.number != 0 && !known.count({ int(m.panels[j.panel].view), j.number }))
+            problems << u"%1: junction at %2 leaves from point %3, not drawn in its panel"_s
+                            .arg(who, QString::fromUtf8(j.place))
+                            .arg(j.number);
+    }
+    return problems;
+}
+
+namespace {
+
+// The names of a channel's points by number.
+QHash<int, QString> pointNames(const Meridian &m)
+{
+    QHash<int, QString> names;
+    for (const Stroke &s : m.strokes)
+        for (const Node &n : s.nodes)
+            if (n.number > 0 && n.name)
+                names.insert(n.number, QString::fromUtf8(n.name));
+    return names;
+}
+
+QString chartName(const Meridian &m)
+{
+    return u"chart %1 %2"_s.arg(m.period, 2, 10, QChar(u'0')).arg(QString::fromUtf8(m.name));
+}
+
+// Ordinary words that hold the name of a point without naming it.
+const char16_t *const ordinaryWords[] = { u"不容易", u"阴阳交" };
+
+} // namespace
+
+QStringList checkArticles(const std::vector<Meridian> &all, const QString &articlesDir)
+{
+    QStringList problems;
+    for (const Meridian &m : all) {
+        const QString file = u"period-%1.txt"_s.arg(m.period, 2, 10, QChar(u'0'));
+        QFile f(QDir(articlesDir).filePath(file));
+        if (!f.open(QIODevice::ReadOnly)) {
+            problems << u"%1: cannot read the article %2"_s.arg(chartName(m), f.fileName());
+            continue;
+        }
+        QStringDecoder gbk("GBK");
+        if (!gbk.isValid()) {
+            problems << u"this Qt has no GBK decoder to read the articles with"_s;
+            break;
+        }
+        QString text = gbk.decode(f.readAll());
+        if (gbk.hasError()) {
+            problems << u"%1: the article %2 is not valid GBK"_s.arg(chartName(m), file);
+            continue;
+        }
+        for (const char16_t *word : ordinaryWords) {
+            const QString w = QString::fromUtf16(word);
+            text.replace(w, QString(w.size(), u'□'));
+        }
+
+        QSet<int> labelled;
+        for (const Label &l : m.labels)
+            labelled.insert(l.number);
+        const QHash<int, QString> names = pointNames(m);
+        for (int number = 1; number <= m.pointCount; ++number)
+            if (text.contains(names.value(number)) && !labelled.contains(number))
+                problems << u"%1: the article names %2, which no label on the chart names"_s.arg(
+                    chartName(m), names.value(number));
+
+        for (const Junction &j : m.junctions) {
+            if (j.kind == Junction::Across)
+                continue;
+            const Meridian &partner = junctionPartner(m, j);
+            const QString channel = QString::fromUtf8(partner.organ) + u"经"_s;
+            const QString place = QString::fromUtf8(j.place);
+            const QString what
+                = j.kind == Junction::From ? u"takes over from"_s : u"passes on to"_s;
+            if (!text.contains(channel))
+                problems << u"%1: the chart shows where it %2 %3, which the article does not name"_s
+                                .arg(chartName(m), what, channel);
+            if (pointNames(partner).values().contains(place) && !text.contains(place))
+                problems << u"%1: the chart shows that it %2 %3 at %4, which the article does not "
+                            "name"_s.arg(chartName(m), what, channel, place);
+        }
+    }
+    return problems;
+}
+
+QStringList checkJunctions(const std::vector<Meridian> &all)
+{
+    QStringList problems;
+    auto only = [&](const Meridian &m, Junction::Kind kind) -> const Junction * {
+        const Junction *found = nullptr;
+        int count = 0;
+        for (const Junction &j : m.junctions)
+            if (j.kind == kind) {
+                found = &j;
+                ++count;
+            }
+        if (count != 1)
+            problems << u"%1: %2 %3 junctions, must be one"_s.arg(chartName(m))
+                            .arg(count)
+                            .arg(kind == Junction::From ? u"From"_s : u"To"_s);
+        return count == 1 ? found : nullptr;
+    };
+    for (size_t i = 0; i < all.size(); ++i) {
+        const Meridian &m = all[i];
+        const Meridian &next = all[(i + 1) % all.size()];
+        const Junction *to = only(m, Junction::To);
+        const Junction *from = only(next, Junction::From);
+        if (!to || !from)
+            continue;
+        const QString toPlace = QString::fromUtf8(to->place);
+        const QString fromPlace = QString::fromUtf8(from->place);
+        const QHash<int, QString> names = pointNames(m);
+        const QHash<int, QString> nextNames = pointNames(next);
+        // On the surface each names the other's point; inside both name the organ.
+        const bool surface = nextNames.values().contains(toPlace);
+        const bool agree = surface ? from->number > 0 && nextNames.value(from->number) == toPlace
+                && to->number > 0 && names.value(to->number) == fromPlace
+                                   : !names.values().contains(fromPlace) && fromPlace == toPlace;
+        if (!agree)
+            problems << u"%1 passes on at %2 (%3), but %4 takes over at %5 (%6)"_s.arg(chartName(m),
+                toPlace, to->number > 0 ? names.value(to->number) : u"inside"_s, chartName(next),
+                fromPlace, from->number > 0 ? nextNames.value(from->number) : u"inside"_s);
+    }
     return problems;
 }
 
@@ -679,15 +951,19 @@ PanelView makeView(const Meridian &m, int index)
     v.transform = panelTransform(panel);
     v.visible = panel.inset ? panel.target : drawingArea;
     v.labelRoom = panel.inset ? panel.target.adjusted(4, 11, -4, -4) : drawingArea;
-    if (panel.view == View::Front || panel.view == View::Back) {
+    // A close-up that crops the midline away has no other side to mistake a label for.
+    const double midline = v.transform.map(QPointF(0, 0)).x();
+    if ((panel.view == View::Front || panel.view == View::Back) && midline > v.visible.left()
+        && midline < v.visible.right()) {
         v.hasMidline = true;
-        v.midline = v.transform.map(QPointF(0, 0)).x();
+        v.midline = midline;
     }
     for (const FigurePart &part : figureParts(panel.view))
         v.parts.push_back({ QString::fromUtf8(part.name), v.transform.map(part.area) });
     for (const FigurePart &feature : figureFeatures(panel.view))
         v.features.push_back({ QString::fromUtf8(feature.name), v.transform.map(feature.area) });
     v.outlines = figureLineArea(panel.view, v.transform, figureLineWidth, true);
+    v.lines = figureLineArea(panel.view, v.transform, figureLineWidth, false);
     v.nearLines = figureLineArea(panel.view, v.transform, figureLineWidth + 2 * markClearance);
     v.silhouette = v.transform.map(figureSilhouette(panel.view));
     return v;
@@ -820,8 +1096,12 @@ LayoutContext makeContext(const Meridian &m, const std::vector<PanelView> &views
     LayoutContext c { &m, &views, &marks, {}, {} };
     for (const Stroke &s : m.strokes)
         for (const Node &n : s.nodes)
-            if (n.number > 0 && n.name)
+            if (n.number > 0 && n.name) {
                 c.names.insert(n.number, QString::fromUtf8(n.name));
+                c.names.insert(n.number + mirroredKey, QString::fromUtf8(n.name) + u"（对侧）"_s);
+            }
+    for (size_t i = 0; i < m.junctions.size(); ++i)
+        c.names.insert(junctionKey(i), junctionText(m, m.junctions[i]));
     for (const PanelView &v : views)
         if (v.panel->inset && v.panel->caption)
             c.tags.push_back({ captionTag(*v.panel, fonts), QString::fromUtf8(v.panel->caption) });
@@ -839,7 +1119,7 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
     const QRectF &box = l.box;
 
     // The dot the label names must be in sight in the label's panel.
-    const double r = dotClearance(l.end);
+    const double r = dotClearance(l.end, l.ring);
     if (!v.visible.adjusted(r, r, -r, -r).contains(l.dot))
         fault(u"its dot lies outside the panel"_s);
     for (const PanelView &other : views)
@@ -858,7 +1138,7 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
         if (tag.intersects(box))
             fault(u"the text covers the caption %1"_s.arg(caption));
     for (const auto &[number, dot] : v.dots)
-        if (circleHitsRect(dot.device, dotClearance(dot.end), box))
+        if (circleHitsRect(dot.device, dotClearance(dot), box))
             fault(number == l.number
                     ? u"the text covers its own dot"_s
                     : u"the text covers the dot of %1"_s.arg(c.names.value(number)));
@@ -868,6 +1148,8 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
         fault(u"the text crosses the pathway"_s);
     if (v.outlines.intersects(l.inked))
         fault(u"the text touches the figure's outline"_s);
+    else if (v.lines.intersects(l.inked))
+        fault(u"the text touches a line of the figure"_s);
     for (const auto &[name, area] : v.features)
         if (area.intersects(box))
             fault(u"the text covers %1"_s.arg(name));
@@ -955,10 +1237,28 @@ void checkLabel(const LayoutContext &c, const std::vector<LaidLabel> &labels, si
             fault(u"the leader crosses the leader of %1"_s.arg(labels[j].text));
     }
     for (const auto &[number, dot] : v.dots)
-        if (number != l.number && distanceToSegment(dot.device, leader) < dotClearance(dot.end))
+        if (number != l.number && distanceToSegment(dot.device, leader) < dotClearance(dot))
             fault(u"the leader crosses the dot of %1"_s.arg(c.names.value(number)));
     if (v.hasMidline && (leader.p1().x() > v.midline) != (leader.p2().x() > v.midline))
         fault(u"the leader crosses the midline"_s);
+    // A leader that crosses a line drawn inside the figure (a kneecap, an ear, a brow) reads
+    // as pointing at it or along it; the outline it may cross once, to leave the figure.
+    int interiorCrossings = 0;
+    int outlineCrossings = 0;
+    bool onInterior = false;
+    bool onOutline = false;
+    for (QPointF q : samples(leader)) {
+        const bool outline = v.outlines.contains(q);
+        const bool interior = !outline && v.lines.contains(q);
+        interiorCrossings += interior && !onInterior;
+        outlineCrossings += outline && !onOutline;
+        onInterior = interior;
+        onOutline = outline;
+    }
+    if (interiorCrossings > 0)
+        fault(u"the leader crosses a line drawn inside the figure"_s);
+    if (outlineCrossings > 1)
+        fault(u"the leader crosses the figure's outline %1 times"_s.arg(outlineCrossings));
     for (const auto &[name, area] : v.features) {
         const std::vector<QPointF> along = samples(leader);
         if (std::any_of(along.begin(), along.end(), [&](QPointF q) { return area.contains(q); }))
@@ -1057,7 +1357,7 @@ QStringList checkMarks(const LayoutContext &c, const std::vector<LaidLabel> &lab
                 [&](const QPolygonF &line) { return polylineCrossesSegment(line, join); }))
             fault(u"its line crosses the pathway"_s);
         for (const auto &[number, dot] : v.dots)
-            if (distanceToSegment(dot.device, join) < dotClearance(dot.end) + 1)
+            if (distanceToSegment(dot.device, join) < dotClearance(dot) + 1)
                 fault(u"its line crosses the dot of %1"_s.arg(c.names.value(number)));
         for (const LaidLabel &l : labels)
             if (l.panel == 0 && l.hasLeader && segmentsCross(join, l.leader))
@@ -1091,16 +1391,23 @@ QStringList checkPathways(const LayoutContext &c)
             for (const auto &[number, dot] : v.dots) {
                 if (number == piece.from || number == piece.to)
                     continue;
+                // A close-up answers only for what it shows.
+                if (!v.visible.contains(dot.device))
+                    continue;
+                // The pathway passes through the place where it crosses over.
+                if (number < 0
+                    && c.meridian->junctions[size_t(-1 - number)].kind == Junction::Across)
+                    continue;
                 // Dots this close to a piece's end are read with that end (and
                 // are enlarged in a close-up where it matters).
-                const double reach = dotClearance(dot.end) + lineWidth / 2;
+                const double reach = dotClearance(dot) + lineWidth / 2;
                 const QPolygonF &line = piece.line;
                 if (QLineF(dot.device, line.first()).length() < 3 * reach
                     || QLineF(dot.device, line.last()).length() < 3 * reach)
                     continue;
                 if (distanceToPolyline(dot.device, piece.line)
-                    < dotClearance(dot.end) + lineWidth / 2) {
-                    auto name = [&](int n) { return n > 0 ? c.names.value(n) : u"a bend"_s; };
+                    < dotClearance(dot) + lineWidth / 2) {
+                    auto name = [&](int n) { return n != 0 ? c.names.value(n) : u"a bend"_s; };
                     problems << u"chart %1 %2, %3: the pathway from %4 to %5 runs "
                                 "over the dot of %6"_s.arg(c.meridian->period, 2, 10, QChar(u'0'))
                                     .arg(QString::fromUtf8(c.meridian->name), v.name,
@@ -1130,7 +1437,10 @@ QStringList suggestPlacements(
             for (int dy = -44; dy <= 44; dy += 2) {
                 const Label l { original.panel, original.number, double(dx), double(dy),
                     original.stacked };
-                labels[i] = layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
+                labels[i] = original.ring
+                    ? layOutJunction(
+                        m, size_t(-1 - original.number), original.dot, fonts, QPointF(dx, dy))
+                    : layOutLabel(m, l, c.names.value(original.number), original.dot, fonts);
                 bool ok = true;
                 checkLabel(c, labels, i, true, [&](const QString &) { ok = false; });
                 if (!ok)

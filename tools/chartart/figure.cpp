@@ -430,7 +430,8 @@ FigureLines frontBackLines(bool front)
         sides.push_back({ { 6.0, 135 }, { 24, 137.5 }, { 48, 140.5 }, { 70, 146 } });     // clavicle
         sides.push_back({ { 4.0, 214 }, { 22, 224 }, { 44, 224.5 }, { 62, 215 }, { 71.5, 200 } }); // pectoral
         sides.push_back({ { 3, 238 }, { 20, 250 }, { 38, 266 }, { 52, 286 } });           // rib margin
-        sides.push_back({ { 62.5, 336 }, { 40, 368 }, { 16, 396 }, { 6, 405 } });         // groin
+        sides.push_back({ { 62.5, 336 }, { 53, 361 }, { 45.5, 380 }, { 40, 387.2 }, { 34, 389.2 },
+                          { 26, 390.8 }, { 15, 396.5 }, { 6, 405 } });                  // groin
         sides.push_back({ { 34, 566 }, { 34.5, 578 }, { 42, 586 }, { 50.5, 578 }, { 50, 565 }, { 42, 558 }, { 34, 566 } }); // kneecap
         sides.push_back({ { 53.4, 792 }, { 53, 801.6 } });                                // toes
         sides.push_back({ { 46.6, 792.5 }, { 46.2, 802.6 } });
@@ -488,8 +489,8 @@ void drawFrontBack(QPainter &p, bool front)
     } else {
         fillShape(p, filledShape({
             { 0, -6 }, { 30, 0 }, { 44, 18 }, { 40, 44, true }, { 36.5, 52 },
-            { 35.2, 70 }, { 30, 84, true }, { 22, 88 }, { 12, 91 }, { 0, 92 },
-            { -12, 91 }, { -22, 88 }, { -30, 84, true }, { -35.2, 70 }, { -36.5, 52 },
+            { 35.2, 68 }, { 30, 80, true }, { 22, 84 }, { 12, 86.5 }, { 0, 87 },
+            { -12, 86.5 }, { -22, 84 }, { -30, 80, true }, { -35.2, 68 }, { -36.5, 52 },
             { -40, 44, true }, { -44, 18 }, { -30, 0 },
         }), hairColor);
     }
@@ -565,7 +566,7 @@ void drawSide(QPainter &p)
     fillShape(p, filledShape({
         { 44, 6 }, { 36, 19.5, true }, { 22, 24 }, { 10, 32 }, { 4.5, 41 },
         { 5.2, 52 }, { 3.5, 58, true }, { 0.5, 50 }, { -6, 44 }, { -14, 45 },
-        { -18.5, 56 }, { -19.5, 74 }, { -24, 90 }, { -31, 104, true }, { -60, 100 },
+        { -18.5, 56 }, { -20, 71 }, { -23.5, 81 }, { -30, 86.5 }, { -40, 89, true }, { -60, 87 },
         { -60, -10 }, { 10, -14 },
     }), hairColor);
     p.restore();
@@ -590,7 +591,7 @@ std::vector<Line> medialLines()
         { { -3, 752 }, { 2, 746.5 }, { 7, 752 }, { 2, 757.5 }, { -3, 752 } }, // inner ankle
         { { 58, 789 }, { 61, 795 }, { 62, 800 } },                           // big toe joint
         { { -12, 797 }, { 14, 793.5 }, { 36, 794.6 }, { 56, 799 } },          // sole edge
-        { { -10, 745 }, { -14, 770 }, { -18, 790 } },                        // heel cord
+        { { -11.6, 757 }, { -14, 770 }, { -18, 790 } },                      // heel cord
     };
 }
 
@@ -718,7 +719,11 @@ std::vector<FigurePart> figureFeatures(View view)
         // Brow and lids together: a leader between them still reads as pointing at the eye.
         QPainterPath both = eye({ 14.5, 44.4 }, 8.6, 6.2);
         both.addPath(eye({ -14.5, 44.4 }, 8.6, 6.2));
-        return { { "an eye", both } };
+        // A name laid over a nipple or the navel reads as naming it.
+        QPainterPath nipples = eye({ 40, 210 }, 2.6, 2.6);
+        nipples.addPath(eye({ -40, 210 }, 2.6, 2.6));
+        return { { "an eye", both }, { "a nipple", nipples },
+            { "the navel", eye({ 0, 320 }, 2.8, 3.6) } };
     }
     if (view == View::Side)
         return { { "the eye", eye({ 35.6, 46.8 }, 3.4, 2.2) } };

@@ -40,7 +40,7 @@ QPainterPath figureLineArea(
     View view, const QTransform &toDevice, double width, bool outlinesOnly = false);
 
 // Small things on the figure that a label's text and leader keep off, so
-// that nobody reads a leader as pointing at them: the eyes.
+// that nobody reads a leader as pointing at them: the eyes, nipples, navel.
 std::vector<FigurePart> figureFeatures(View view);
 
 // A place on the arm of the +x side (front, back) or the near arm (side): s runs from the shoulder

@@ -80,23 +80,34 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
 
     QString outDir = QString::fromUtf8(CHARTART_DEFAULT_OUTPUT);
+    QString articlesDir = QString::fromUtf8(CHARTART_ARTICLES);
     QString pngDir;
     QString sheet;
     bool draft = false;
     bool suggest = false;
+    int suggestFor = 0; // one chart's number, or 0 for all
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == u"--png-copies"_s && i + 1 < args.size())
             pngDir = args[++i];
+        else if (args[i] == u"--articles"_s && i + 1 < args.size())
+            articlesDir = args[++i];
         else if (args[i] == u"--sheet"_s && i + 1 < args.size())
             sheet = args[++i];
         else if (args[i] == u"--draft"_s)
             draft = true;
-        else if (args[i] == u"--suggest"_s)
+        else if (args[i] == u"--suggest"_s) {
             suggest = true;
-        else if (args[i].startsWith(u"--"_s))
+            // Suggesting is slow: a number after it keeps to that one chart.
+            bool isNumber = false;
+            const int n = i + 1 < args.size() ? args[i + 1].toInt(&isNumber) : 0;
+            if (isNumber && n >= 1 && n <= int(meridians().size())) {
+                suggestFor = n;
+                ++i;
+            }
+        } else if (args[i].startsWith(u"--"_s))
             fail(u"unknown option %1\nusage: chartart [OUTPUT_DIR] [--png-copies "
-                 "DIR] [--sheet FILE] [--draft] [--suggest]"_s.arg(args[i]));
+                 "DIR] [--articles DIR] [--sheet FILE] [--draft] [--suggest [N]]"_s.arg(args[i]));
         else
             outDir = args[i];
     }
@@ -121,10 +132,11 @@ int main(int argc, char **argv)
     // Draw everything first: a chart whose labels fail is not written, so a
     // run either replaces all twelve or none.
     std::vector<QImage> images;
-    QStringList faults;
+    QStringList faults = checkJunctions(meridians()) + checkArticles(meridians(), articlesDir);
     QStringList suggestions;
     for (const Meridian &m : meridians())
-        images.push_back(renderChart(m, fonts, &faults, suggest ? &suggestions : nullptr));
+        images.push_back(renderChart(m, fonts, &faults,
+            suggest && (suggestFor == 0 || suggestFor == m.period) ? &suggestions : nullptr));
     for (const QString &f : faults)
         std::fprintf(stderr, "chartart: %s\n", qPrintable(f));
     for (const QString &s : suggestions)

@@ -44,6 +44,9 @@ struct Stroke
 {
     View view;
     std::vector<Node> nodes;
+    // Drawn on both halves of the body, the second mirrored across the midline, where one half
+    // alone would misinform (the back's two lines); the tables place the half at +x.
+    bool bothSides = false;
 };
 
 // Where the figure appears on the chart: the part of figure space shown
@@ -76,12 +79,33 @@ struct Label
     bool stacked = false; // 起： or 止： on a line of its own, for a gap too narrow for the whole
 };
 
+// Where the pathway meets another channel: where the channel before it in the cycle hands over
+// (From), where this one passes on to the next (To), or where it crosses to the other side of the
+// body (Across). Drawn as a small ring at the place, in the other channel's colour, with its text
+// (接三焦经·丝竹空, 交肝经·大敦, 交人中) where the offsets put it, as for a label, and a dashed
+// stub from this channel's point to the ring. On the surface the place is the other channel's
+// point, inside it is the organ (心中), and the stub is left out.
+struct Junction
+{
+    enum Kind { From, To, Across };
+    Kind kind;
+    int panel;
+    int number; // this channel's point the stub leaves from; 0 for none
+    const char *place; // 丝竹空, 心中, 人中
+    QPointF at; // the place, in the panel's figure space
+    double dx; // the text, from the ring, as Label's dx and dy
+    double dy;
+    std::vector<QPointF> via = {}; // bends of the stub from the point to the ring
+    bool stacked = false; // the place on a line of its own, below the channel
+    bool stub = true; // false where the stub would lie along this channel's own pathway
+};
+
 struct Meridian
 {
     int period; // 1 = 子时 … 12 = 亥时
     const char *name; // 足少阳胆经
     const char *branch; // 子时
-    const char *hours; // 23—1点
+    const char *hours; // 23点至1点
     const char *organ; // 胆
     const char *phase; // 木
     QColor color;
@@ -89,6 +113,7 @@ struct Meridian
     std::vector<Panel> panels;
     std::vector<Stroke> strokes;
     std::vector<Label> labels;
+    std::vector<Junction> junctions = {}; // one From and one To, and any Across
 };
 
 // The twelve meridians in the order of the day, starting at 子时.
