@@ -64,6 +64,7 @@ inline QString dynamicLoader()
     return loader;
 }
 
+#ifdef TESSAMID_LAUNCHER
 /// Starts \a command (a program and its arguments, "LOADER" standing for dynamicLoader()) in
 /// \a process through the launcher with \a settings.
 inline void startThroughLauncher(
@@ -75,6 +76,7 @@ inline void startThroughLauncher(
         arguments.append(argument == QStringLiteral("LOADER") ? dynamicLoader() : argument);
     process.start(QStringLiteral(TESSAMID_LAUNCHER), arguments);
 }
+#endif
 #endif
 
 } // namespace RealProgram
