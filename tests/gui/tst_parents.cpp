@@ -44,7 +44,8 @@ class Driven
 public:
     ~Driven()
     {
-        if (m_process.state() != QProcess::NotRunning) {
+        // Ended as a logout ends it, so that it takes its chart file away wherever it put it.
+        if (m_process.state() != QProcess::NotRunning && end() == -1) {
             m_process.kill();
             m_process.waitForFinished();
         }
@@ -245,7 +246,8 @@ void TestParents::chartFile()
     QVERIFY(!program.isEmpty());
     command.replaceInStrings(u"PROGRAM"_s, program);
     const QString loaderFolder = QFileInfo(RealProgram::dynamicLoader()).canonicalPath();
-    QVERIFY(!QFileInfo::exists(loaderFolder + u"/temp.jpg"_s));
+    QVERIFY2(!QFileInfo::exists(loaderFolder + u"/temp.jpg"_s),
+        qPrintable(loaderFolder + u" holds a temp.jpg already"_s));
 
     Driven driven;
     QVERIFY(driven.start(folder.path(), parent, command));
