@@ -547,7 +547,7 @@ void TestEndings::lostDisplayEndsTheProgram()
     process.start(program, {});
     QVERIFY(process.waitForStarted());
     const std::optional<QByteArray> window = output(u"xdotool"_s,
-        { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+        { u"search"_s, u"--all"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
             QString::number(process.processId()), u"--name"_s, u"^Tessamid1\\.0\\.20140125$"_s });
     QVERIFY(window && !window->isEmpty());
     const QString id = QString::fromLatin1(window->split('\n').constFirst());
