@@ -1,4 +1,5 @@
 #include "EndRequests.h"
+#include "InheritedSignals.h"
 #include "ScreenFit.h"
 #include "Startup.h"
 #include "Unit1.h"
@@ -7,6 +8,8 @@
 
 int main(int argc, char *argv[])
 {
+    // What the parent handed over at exec: the signals the program relies on are its own.
+    Platform::resetInheritedSignals();
     Platform::EndRequests::catchSignals();
 
     // The program takes no command line: Qt sees the program's name only, so that no argument

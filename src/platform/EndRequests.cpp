@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -39,8 +40,23 @@ void EndRequests::catchSignals()
     action.sa_handler = onEndSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : { SIGTERM, SIGINT, SIGHUP })
+    sigset_t caught;
+    sigemptyset(&caught);
+    for (const int signal : { SIGTERM, SIGINT, SIGHUP }) {
+        // As shells do: a hang-up or an interrupt that the parent ignored (nohup, a script's
+        // background job) stays ignored. SIGTERM, the logout's, always ends the program.
+        struct sigaction inherited
+        {
+        };
+        if (signal != SIGTERM && ::sigaction(signal, nullptr, &inherited) == 0
+            && inherited.sa_handler == SIG_IGN)
+            continue;
         ::sigaction(signal, &action, nullptr);
+        sigaddset(&caught, signal);
+    }
+    // The parent's signal mask comes through exec: one that blocks them would hold every end
+    // back until the desktop kills the program. Threads started from now on take this mask.
+    ::pthread_sigmask(SIG_UNBLOCK, &caught, nullptr);
 }
 
 EndRequests::EndRequests(QObject *parent)

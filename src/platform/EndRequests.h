@@ -14,8 +14,10 @@ class EndRequests : public QObject
     Q_DISABLE_COPY_MOVE(EndRequests)
 
 public:
-    /// Starts catching the signals. Call it first thing in main(), before any window exists: a
-    /// signal that comes before the event loop runs waits for it.
+    /// Starts catching the signals, and lets them through where the parent blocked them. A
+    /// hang-up or an interrupt the parent ignored stays ignored, as the user asked (nohup).
+    /// Call it first thing in main(), before any window or thread exists: a signal that comes
+    /// before the event loop runs waits for it.
     static void catchSignals();
 
     /// Emits requested() from the event loop for each signal caught; needs the application.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
@@ -16,5 +17,13 @@ std::optional<QString> programDirectory();
 /// None when the name is not absolute, or does not come back unchanged from the file-name
 /// encoding. programDirectory() of the running program's own file name.
 std::optional<QString> directoryOfExecutable(QByteArrayView executable);
+
+#ifdef Q_OS_LINUX
+/// The file of a program that was started by naming the dynamic loader, from \a given, the
+/// name the loader was given for it (relative to \a startFolder, the folder the program started
+/// in, or absolute, perhaps a link): the file's own absolute name, links resolved, when that is
+/// the file this process runs from; none otherwise.
+std::optional<QByteArray> loadedProgramFile(QByteArrayView given, QByteArrayView startFolder);
+#endif
 
 } // namespace Platform

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <optional>
@@ -48,6 +49,25 @@ private:
     NativeFile m_native = NoFile;
 };
 
+/// The folder the file stands in, held as the system lets it be held: on Unix by a descriptor,
+/// so that its files are still found after it was renamed or moved; on Windows by its path, as
+/// Windows renames no folder that holds an open file.
+struct Folder
+{
+#ifdef Q_OS_WIN
+    QString path;
+#else
+    OpenFile descriptor;
+#endif
+};
+
+/// The folder at \a path; none (isOpen() false) when there is no folder there.
+Folder openFolder(const QString &path);
+bool isOpen(const Folder &folder);
+
+/// The names of what stands in \a folder.
+QStringList namesIn(const Folder &folder);
+
 /// Which file an open file is: its device and inode on Unix, its volume and index on Windows.
 struct FileIdentity
 {
@@ -63,24 +83,31 @@ enum class Standing {
     Untouchable, ///< what the system would not let be replaced (Windows' read-only mark), or
                  ///< a name it cannot look at
 };
-Standing standingAt(const QString &path);
+Standing standingAt(const Folder &folder, const QString &name);
 
-/// Opens the regular file at \a path for reading, sharing it every way, without following a link
-/// and without waiting for a writer; nothing else (a folder, a link, a pipe, a device) is opened.
-OpenFile openRegular(const QString &path);
+/// Opens the regular file \a name in \a folder for reading, sharing it every way, without
+/// following a link and without waiting for a writer; nothing else (a folder, a link, a pipe, a
+/// device) is opened.
+OpenFile openRegular(const Folder &folder, const QString &name);
 
 /// openRegular() for a file that may be removed once checked. On Windows with the right to
 /// remove it and sharing only reading, so that no one writes into it meanwhile; that fails on a
 /// file another program holds, as a running copy holds its own.
-OpenFile openToRemove(const QString &path);
+OpenFile openToRemove(const Folder &folder, const QString &name);
 
-/// Removes \a file, opened by openToRemove() at \a path, if it is still the file at that name.
-bool removeIfStillThere(const OpenFile &file, const QString &path);
+/// Takes \a file, opened by openToRemove(), from every running copy of the program: false when
+/// one holds it, as each holds the file it wrote for as long as that is its own. Until the file
+/// is closed no copy takes it back.
+bool claim(const OpenFile &file);
+
+/// Removes \a file, opened by openToRemove() as \a name in \a folder, if it is still the file at
+/// that name.
+bool removeIfStillThere(const OpenFile &file, const Folder &folder, const QString &name);
 
 std::optional<FileIdentity> identityOf(const OpenFile &file);
 
-/// Whether the file at \a path, as it stands now, is \a identity.
-bool standsAt(const FileIdentity &identity, const QString &path);
+/// Whether the file \a name in \a folder, as it stands now, is \a identity.
+bool standsAt(const FileIdentity &identity, const Folder &folder, const QString &name);
 
 /// The size of \a file now; none when the system cannot tell.
 std::optional<qint64> sizeOf(const OpenFile &file);
@@ -93,39 +120,34 @@ qint64 readAt(const OpenFile &file, qint64 offset, char *data, qint64 size);
 /// error.
 qint64 writeSome(const OpenFile &file, const char *data, qint64 size);
 
-/// Whether a running copy of the program holds \a file, as each holds the file it wrote for as
-/// long as that is its own.
-bool heldByRunningCopy(const OpenFile &file);
-
-/// Whether \a file was last written before this process started.
-bool olderThanProcess(const OpenFile &file);
-
 /// A file on its way to a name, held as the program holds its own: no other copy takes it.
 struct Unfinished
 {
     OpenFile file;
-    QString path;
+    QString name;
+    bool nameTaken = false; ///< when no file was made: something stands at the name already
 };
 
-/// Makes a new file in \a folder whose name is \a prefix and six letters or digits.
-Unfinished makeUnfinished(const QString &folder, const QString &prefix);
+/// Makes a new file \a name in \a folder, held from the moment its name appears.
+Unfinished makeUnfinished(const Folder &folder, const QString &name);
 
 /// Removes an unfinished file that does not take the name.
-void discard(Unfinished &unfinished);
+void discard(const Folder &folder, Unfinished &unfinished);
 
-/// Gives \a unfinished the name \a path in one step, in place of what stands there, and returns
-/// the file as the program then holds it. None when the name cannot be taken (the unfinished
-/// file is removed), or when the file that took it can no longer be held as the very same.
-OpenFile renameOver(Unfinished &&unfinished, const QString &path);
+/// Gives \a unfinished the name \a name in \a folder in one step, in place of what stands there,
+/// and returns the file as the program then holds it. None when the name cannot be taken (the
+/// unfinished file is removed), or when the file that took it can no longer be held as the very
+/// same.
+OpenFile renameOver(const Folder &folder, Unfinished &&unfinished, const QString &name);
 
 /// The program's file name in the bytes the system keeps it in, where it has them (Linux); none
 /// where the system names it in text that Qt reads faithfully.
 std::optional<QByteArray> programFileName();
 
-/// The file \a owner took at \a path last, to be removed at an exit() from inside Qt while it is
-/// still \a identity holding \a bytes; forgotten again by forgetAtExit().
-void removeAtExit(
-    const void *owner, const QString &path, const FileIdentity &identity, QByteArrayView bytes);
+/// The file \a owner took as \a name in \a folder last, to be removed at an exit() from inside
+/// Qt while it is still \a identity holding \a bytes; forgotten again by forgetAtExit().
+void removeAtExit(const void *owner, const Folder &folder, const QString &name,
+    const FileIdentity &identity, QByteArrayView bytes);
 void forgetAtExit(const void *owner);
 
 } // namespace Platform::FileSystem

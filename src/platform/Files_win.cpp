@@ -5,8 +5,6 @@
 #include "Files_p.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QRandomGenerator>
 
 #include <qt_windows.h>
 
@@ -17,18 +15,14 @@ namespace Platform::FileSystem {
 
 namespace {
 
-// Set as the program loads, before anything of it runs.
-FILETIME startOfProcess()
-{
-    FILETIME now {};
-    GetSystemTimeAsFileTime(&now);
-    return now;
-}
-const FILETIME processStarted = startOfProcess();
-
 std::wstring nativePath(const QString &path)
 {
     return QDir::toNativeSeparators(path).toStdWString();
+}
+
+QString pathOf(const Folder &folder, const QString &name)
+{
+    return QDir(folder.path).filePath(name);
 }
 
 OpenFile adopt(HANDLE handle)
@@ -84,27 +78,54 @@ OpenFile::~OpenFile()
         CloseHandle(m_native);
 }
 
-Standing standingAt(const QString &path)
+Folder openFolder(const QString &path)
 {
     const DWORD attributes = GetFileAttributesW(nativePath(path).c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return {};
+    return Folder { path };
+}
+
+bool isOpen(const Folder &folder)
+{
+    return !folder.path.isEmpty();
+}
+
+QStringList namesIn(const Folder &folder)
+{
+    return QDir(folder.path)
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+Standing standingAt(const Folder &folder, const QString &name)
+{
+    const DWORD attributes = GetFileAttributesW(nativePath(pathOf(folder, name)).c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES)
         return Standing::Nothing;
     // Windows replaces no file marked read-only: known before a copy is written in vain.
     return attributes & FILE_ATTRIBUTE_READONLY ? Standing::Untouchable : Standing::Something;
 }
 
-OpenFile openRegular(const QString &path)
+OpenFile openRegular(const Folder &folder, const QString &name)
 {
     // Sharing every way, so that the opening disturbs no one who holds the file.
-    return openOrdinary(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    return openOrdinary(
+        pathOf(folder, name), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
 }
 
-OpenFile openToRemove(const QString &path)
+OpenFile openToRemove(const Folder &folder, const QString &name)
 {
-    return openOrdinary(path, GENERIC_READ | DELETE, FILE_SHARE_READ);
+    return openOrdinary(pathOf(folder, name), GENERIC_READ | DELETE, FILE_SHARE_READ);
 }
 
-bool removeIfStillThere(const OpenFile &file, const QString &)
+bool claim(const OpenFile &)
+{
+    // A file a running copy holds is never opened to be removed, and one opened so is held
+    // from every other program: openToRemove() shares only reading.
+    return true;
+}
+
+bool removeIfStillThere(const OpenFile &file, const Folder &, const QString &)
 {
     // Nothing can have taken its name from it: it is open without sharing removal.
     return removeWhenClosed(file);
@@ -119,12 +140,12 @@ std::optional<FileIdentity> identityOf(const OpenFile &file)
         quint64(information.nFileIndexHigh) << 32 | information.nFileIndexLow };
 }
 
-bool standsAt(const FileIdentity &identity, const QString &path)
+bool standsAt(const FileIdentity &identity, const Folder &folder, const QString &name)
 {
     // Opened for its attributes alone, which no sharing mode refuses.
-    const OpenFile standing = adopt(CreateFileW(nativePath(path).c_str(), FILE_READ_ATTRIBUTES,
-        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-        FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    const OpenFile standing = adopt(CreateFileW(nativePath(pathOf(folder, name)).c_str(),
+        FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+        OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     return standing && identityOf(standing) == identity;
 }
 
@@ -153,52 +174,33 @@ qint64 writeSome(const OpenFile &file, const char *data, qint64 size)
     return WriteFile(file.get(), data, DWORD(size), &put, nullptr) ? qint64(put) : -1;
 }
 
-bool heldByRunningCopy(const OpenFile &)
+Unfinished makeUnfinished(const Folder &folder, const QString &name)
 {
-    // A file a running copy holds is never opened to be removed: openToRemove() fails on it.
-    return false;
-}
-
-bool olderThanProcess(const OpenFile &file)
-{
-    FILETIME written {};
-    return GetFileTime(file.get(), nullptr, nullptr, &written)
-        && CompareFileTime(&written, &processStarted) < 0;
-}
-
-Unfinished makeUnfinished(const QString &folder, const QString &prefix)
-{
-    static constexpr char16_t letters[]
-        = u"abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QString name = prefix;
-        for (int i = 0; i < 6; ++i)
-            name += QChar(letters[QRandomGenerator::global()->bounded(62)]);
-        const QString path = QDir(folder).filePath(name);
-        // With the right to remove it, so that it can be renamed and removed through its
-        // handle, and sharing only reading: no one else writes into it, removes it or replaces
-        // it while it is written.
-        OpenFile file
-            = adopt(CreateFileW(nativePath(path).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
-                FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
-        if (file)
-            return { std::move(file), path };
-        if (GetLastError() != ERROR_FILE_EXISTS)
-            break;
+    // With the right to remove it, so that it can be renamed and removed through its handle,
+    // and sharing only reading from the moment it is made: no one else writes into it, removes
+    // it or replaces it while it is written.
+    OpenFile file = adopt(
+        CreateFileW(nativePath(pathOf(folder, name)).c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+            FILE_SHARE_READ, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+        const DWORD error = GetLastError();
+        return { OpenFile(), QString(),
+            error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS };
     }
-    return {};
+    return { std::move(file), name };
 }
 
-void discard(Unfinished &unfinished)
+void discard(const Folder &, Unfinished &unfinished)
 {
     removeWhenClosed(unfinished.file);
     unfinished = {};
 }
 
-OpenFile renameOver(Unfinished &&unfinished, const QString &path)
+OpenFile renameOver(const Folder &folder, Unfinished &&unfinished, const QString &name)
 {
+    const QString path = pathOf(folder, name);
     if (!renameOpenFile(unfinished.file, path)) {
-        discard(unfinished);
+        discard(folder, unfinished);
         return OpenFile();
     }
     // Held from now on for reading only: a handle that may write or remove keeps out every other
@@ -219,7 +221,8 @@ std::optional<QByteArray> programFileName()
     return std::nullopt;
 }
 
-void removeAtExit(const void *, const QString &, const FileIdentity &, QByteArrayView)
+void removeAtExit(
+    const void *, const Folder &, const QString &, const FileIdentity &, QByteArrayView)
 {
     // No Qt platform on Windows ends the program with exit(): there is no display connection to
     // lose. The window's close removes the file.

@@ -37,23 +37,33 @@ public:
 
     /// Makes the file hold \a bytes, through an unfinished file that takes the name in one step,
     /// and returns what it holds, read back through the program's own handle. Replaces only
-    /// nothing, its own file or a recognised one; returns none, leaving nothing, otherwise.
+    /// nothing, its own file or a recognised one; returns none, leaving nothing, otherwise. When
+    /// the new file cannot be written (a full disk), what it would have replaced goes by the rule
+    /// of removeLeftovers(), so that the name never holds what it no longer shows.
     std::optional<QByteArray> replace(QByteArrayView bytes);
 
     /// Removes the file it wrote while that still holds what was written, a recognised file no
-    /// running copy holds, and killed copies' unfinished files (its own pattern, older, held by
-    /// none, a recognised beginning); nothing else. exit() from inside Qt removes by this rule.
+    /// running copy holds, and killed copies' unfinished files (its own pattern, held by none, a
+    /// recognised beginning); nothing else. exit() from inside Qt removes by this rule. The
+    /// folder is the one it was given, where the system lets it be held: renamed or moved
+    /// meanwhile, it is found still.
     void removeLeftovers();
 
 private:
     struct Held;
+    struct Written;
+    struct Place;
 
     bool stillOwn() const;
-    void letGo();
-    template<typename Wanted> void removeIfFree(const QString &path, Wanted wanted) const;
+    std::optional<Written> letGo();
+    void removeAtName(const std::optional<Written> &own) const;
+    template<typename Wanted> void removeIfFree(const QString &name, Wanted wanted) const;
+    QString pathOf(const QString &name) const;
 
     std::optional<QString> m_path;
+    QString m_fileName;
     Recogniser m_recognise;
+    std::unique_ptr<Place> m_place;
     std::unique_ptr<Held> m_held;
 };
 

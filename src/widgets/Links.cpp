@@ -4,7 +4,9 @@
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -24,6 +26,58 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace Widgets {
 
+namespace {
+
+// Milliseconds on a clock that only goes forward.
+qint64 now()
+{
+    static const QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
+// The failures of the links opened for each context. The box for a link that nothing took may
+// run an event loop of its own, in which the openers of earlier clicks go on failing: those
+// join it, and so do those that fail after it was answered, as the user has had the address
+// since. A click after that gets a box again.
+struct Reported
+{
+    bool showing = false;
+    qint64 answered = -1; // when the last failure was answered
+};
+
+QHash<const QObject *, QHash<QString, Reported>> &reportedFor()
+{
+    static QHash<const QObject *, QHash<QString, Reported>> reported;
+    return reported;
+}
+
+void reportFailure(
+    QObject *context, const QUrl &url, qint64 clicked, const std::function<void()> &failed)
+{
+    if (!context)
+        return;
+    if (!reportedFor().contains(context))
+        QObject::connect(
+            context, &QObject::destroyed, [context] { reportedFor().remove(context); });
+    const QString link = url.toString();
+    Reported &reported = reportedFor()[context][link];
+    if (reported.showing || clicked < reported.answered)
+        return;
+    reported.showing = true;
+    const QPointer<QObject> alive(context);
+    const auto answered = qScopeGuard([&] {
+        if (alive)
+            reportedFor()[context][link] = Reported { false, now() };
+    });
+    failed();
+}
+
+} // namespace
+
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
 
 namespace {
@@ -38,9 +92,12 @@ constexpr int ReapMilliseconds = 2000;
 class OpenerWatch : public QObject
 {
 public:
-    OpenerWatch(pid_t opener, QObject *context, std::function<void()> failed)
+    OpenerWatch(pid_t opener, const QUrl &url, qint64 clicked, QObject *context,
+        std::function<void()> failed)
         : QObject(QCoreApplication::instance())
         , m_opener(opener)
+        , m_url(url)
+        , m_clicked(clicked)
         , m_context(context)
         , m_failed(std::move(failed))
     {
@@ -65,11 +122,13 @@ private:
         const std::function<void()> failed = std::exchange(m_failed, nullptr);
         m_timer.stop();
         deleteLater();
-        if (!opened && failed && m_context)
-            failed();
+        if (!opened && failed)
+            reportFailure(m_context, m_url, m_clicked, failed);
     }
 
     pid_t m_opener;
+    QUrl m_url;
+    qint64 m_clicked;
     QPointer<QObject> m_context;
     std::function<void()> m_failed;
     QElapsedTimer m_age;
@@ -122,28 +181,31 @@ pid_t startOpener(const QString &opener, const QUrl &url)
 
 void openLink(const QUrl &url, QObject *context, std::function<void()> failed)
 {
+    const qint64 clicked = now();
     const QString opener = QStandardPaths::findExecutable(u"xdg-open"_s);
     if (opener.isEmpty()) {
-        // Without xdg-utils Qt looks for a browser itself.
+        // Without xdg-utils Qt looks for a browser itself. It says only whether the browser
+        // could be started, and starts it detached: its answer never reaches the program.
         if (!QDesktopServices::openUrl(url))
-            failed();
+            reportFailure(context, url, clicked, failed);
         return;
     }
     const pid_t started = startOpener(opener, url);
     if (started < 0) {
-        failed();
+        reportFailure(context, url, clicked, failed);
         return;
     }
-    new OpenerWatch(started, context, std::move(failed));
+    new OpenerWatch(started, url, clicked, context, std::move(failed));
 }
 
 #else
 
-void openLink(const QUrl &url, QObject *, std::function<void()> failed)
+void openLink(const QUrl &url, QObject *context, std::function<void()> failed)
 {
     // The shell answers at once whether a program took the link.
+    const qint64 clicked = now();
     if (!QDesktopServices::openUrl(url))
-        failed();
+        reportFailure(context, url, clicked, failed);
 }
 
 #endif

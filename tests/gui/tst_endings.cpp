@@ -7,6 +7,7 @@
 #include "FakeOpener.h"
 #include "FileTesting.h"
 #include "MessageBox.h"
+#include "RealProgram.h"
 #include "Startup.h"
 #include "Unit1.h"
 #include "WindowSuite.h"
@@ -87,19 +88,6 @@ void pressAltF4()
 }
 
 #else
-// Whether process \a pid has its own handler for \a signal, as /proc shows it.
-bool catches(qint64 pid, int signal)
-{
-    QFile status(u"/proc/%1/status"_s.arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:"))
-            return (line.mid(7).trimmed().toULongLong(nullptr, 16) >> (signal - 1)) & 1;
-    }
-    return false;
-}
-
 // Waits until process \a pid has run for a while and then uses no processor time for a few
 // tenths of a second: it waits for its user.
 bool waitUntilIdle(qint64 pid)
@@ -140,14 +128,6 @@ void endTheSession([[maybe_unused]] const QWidget *window)
 using FileTesting::fileBytes;
 using FileTesting::writeFile;
 
-// A copy of the program, as the system names it, in \a folder; empty when it cannot be made.
-QString copyOfTheProgram(const QString &folder)
-{
-    const QString program
-        = QDir(folder).filePath(QFileInfo(QStringLiteral(TESSAMID_PROGRAM)).fileName());
-    return QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program) ? program : QString();
-}
-
 // The program in a folder of its own whose name has Chinese characters and a space, with a chart
 // left there by an earlier run that was killed, the unfinished file of one killed while writing,
 // and files of the user's, named as people name their copies.
@@ -160,7 +140,7 @@ public:
         QVERIFY(m_top.isValid());
         m_folder.setPath(m_top.filePath(u"十二时辰 工具"_s));
         QVERIFY(QDir().mkpath(m_folder.path()));
-        m_program = copyOfTheProgram(m_folder.path());
+        m_program = RealProgram::copyInto(m_folder.path());
         QVERIFY(!m_program.isEmpty());
         QVERIFY(writeFile(leftover(), Content::readItem(u"JpgImage_4"_s)));
         QVERIFY(writeFile(unfinished(), Content::readItem(u"JpgImage_9"_s).first(500)));
@@ -173,6 +153,22 @@ public:
     }
 
     QString program() const { return m_program; }
+    QString folder() const { return m_folder.path(); }
+
+    /// A link to the program in another folder, named from the program's own folder.
+    QString link()
+    {
+        const QString links = m_top.filePath(u"links"_s);
+        return QDir().mkpath(links) && QFile::link(m_program, links + u"/tessamid"_s)
+            ? u"../links/tessamid"_s
+            : QString();
+    }
+
+    /// Whether the chart and the unfinished file are still there: no close has run.
+    bool untouched() const
+    {
+        return QFileInfo::exists(leftover()) && QFileInfo::exists(unfinished());
+    }
 
     /// Checks that \a process ends by itself with exit code 0, having removed the chart and the
     /// unfinished file and left the user's files as they were.
@@ -235,6 +231,12 @@ private:
 
 void TestEndings::initTestCase()
 {
+#ifndef Q_OS_WIN
+    // As a terminal's shell starts the program, whatever started the suite: a hang-up and an
+    // interrupt at their default, which the program then catches.
+    for (const int signal : { SIGINT, SIGHUP })
+        std::signal(signal, SIG_DFL);
+#endif
     Platform::EndRequests::catchSignals();
     Startup::prepareApplication();
     QVERIFY(!Widgets::MessageBox::takeLastShown());
@@ -347,28 +349,68 @@ void TestEndings::sessionEndEndsTheProgram()
 #else
 void TestEndings::signalsEndTheProgram_data()
 {
-    QTest::addColumn<int>("signal");
-    QTest::newRow("SIGTERM, as at logout") << int(SIGTERM);
-    QTest::newRow("SIGINT") << int(SIGINT);
-    QTest::newRow("SIGHUP") << int(SIGHUP);
+    // Started through the suites' launcher as the row's parent starts it: with what that parent
+    // hands over at exec, then the program, "PROGRAM" (its path), "LOADER" (the dynamic loader),
+    // "./tessamid" in its folder, "LINK" (a link to it in another folder).
+    QTest::addColumn<QStringList>("parent");
+    QTest::addColumn<QStringList>("command");
+    QTest::addColumn<QList<int>>("kept"); // sent first: the program goes on
+    QTest::addColumn<int>("signal"); // then this one ends it
+    const QStringList program { u"PROGRAM"_s };
+    QTest::newRow("SIGTERM, as at logout")
+        << QStringList() << program << QList<int>() << int(SIGTERM);
+    QTest::newRow("SIGINT") << QStringList() << program << QList<int>() << int(SIGINT);
+    QTest::newRow("SIGHUP") << QStringList() << program << QList<int>() << int(SIGHUP);
+    // A parent that blocked them: the end at logout must not wait for ever.
+    QTest::newRow("the end signals blocked by the parent")
+        << QStringList { u"--block=TERM,INT,HUP"_s } << program << QList<int>() << int(SIGTERM);
+    // Ignored at the start, a hang-up or an interrupt stays ignored, as shells keep it; a
+    // logout's SIGTERM always ends the program.
+    QTest::newRow("SIGHUP ignored, as nohup starts it")
+        << QStringList { u"--ignore=HUP"_s } << program << QList<int> { SIGHUP } << int(SIGTERM);
+    QTest::newRow("every end signal ignored, as a script's trap does")
+        << QStringList { u"--ignore=TERM,INT,HUP"_s } << program << QList<int> { SIGINT, SIGHUP }
+        << int(SIGTERM);
+    // As portable bundles start a program: its folder is still its own, where the close cleans.
+    QTest::newRow("through the dynamic loader")
+        << QStringList() << QStringList { u"LOADER"_s, u"./tessamid"_s } << QList<int>()
+        << int(SIGTERM);
+    QTest::newRow("through the dynamic loader, by a link in another folder")
+        << QStringList() << QStringList { u"LOADER"_s, u"LINK"_s } << QList<int>() << int(SIGTERM);
 }
 
 void TestEndings::signalsEndTheProgram()
 {
+    QFETCH(QStringList, parent);
+    QFETCH(QStringList, command);
+    QFETCH(QList<int>, kept);
     QFETCH(int, signal);
     ProgramAmongFiles user;
     user.make();
     if (QTest::currentTestFailed())
         return;
+    for (QString &argument : command) {
+        if (argument == u"PROGRAM"_s)
+            argument = user.program();
+        else if (argument == u"LINK"_s)
+            QVERIFY(!(argument = user.link()).isEmpty());
+    }
 
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     process.setProcessEnvironment(environment);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(user.program(), {});
+    process.setWorkingDirectory(user.folder());
+    RealProgram::startThroughLauncher(process, parent, command);
     QVERIFY(process.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(catches(process.processId(), signal), 20000);
+    // SIGTERM is always caught: the program is up to its event loop.
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catches(process.processId(), SIGTERM), 20000);
+    for (const int ignored : std::as_const(kept)) {
+        ::kill(pid_t(process.processId()), ignored);
+        QVERIFY2(!process.waitForFinished(1500), qPrintable(u"ended by signal %1"_s.arg(ignored)));
+        QVERIFY(user.untouched());
+    }
     ::kill(pid_t(process.processId()), signal);
     user.verifyEnded(process);
 }
@@ -430,7 +472,7 @@ void TestEndings::endDuringTheStartUpBox()
     // The real program where Qt has no JPEG plugin: it says so in a box at start-up, and a
     // logout then ends it, with no window built and nothing left behind.
     const QDir here(folder());
-    const QString program = copyOfTheProgram(here.path());
+    const QString program = RealProgram::copyInto(here.path());
     QVERIFY(!program.isEmpty());
     // Every plugin of this Qt but the picture formats, through a qt.conf beside the program.
     const QDir plugins(QLibraryInfo::path(QLibraryInfo::PluginsPath));
@@ -498,14 +540,14 @@ void TestEndings::lostDisplayEndsTheProgram()
     if (QStandardPaths::findExecutable(u"xdotool"_s).isEmpty())
         QSKIP("xdotool is not installed (Debian package xdotool)");
     const QDir here(folder());
-    const QString program = copyOfTheProgram(here.path());
+    const QString program = RealProgram::copyInto(here.path());
     QVERIFY(!program.isEmpty());
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, {});
     QVERIFY(process.waitForStarted());
     const std::optional<QByteArray> window = output(u"xdotool"_s,
-        { u"search"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
+        { u"search"_s, u"--all"_s, u"--sync"_s, u"--onlyvisible"_s, u"--pid"_s,
             QString::number(process.processId()), u"--name"_s, u"^Tessamid1\\.0\\.20140125$"_s });
     QVERIFY(window && !window->isEmpty());
     const QString id = QString::fromLatin1(window->split('\n').constFirst());
@@ -533,7 +575,7 @@ void TestEndings::programNamesItselfToTheCompositor()
     // What the program's window asks of a Wayland compositor, read from the requests it sends.
     if (!QGuiApplication::platformName().startsWith(u"wayland"_s))
         QSKIP("needs a Wayland compositor (the suite's _wayland variant runs under weston)");
-    const QString program = copyOfTheProgram(folder());
+    const QString program = RealProgram::copyInto(folder());
     QVERIFY(!program.isEmpty());
 
     QProcess process;
@@ -566,7 +608,7 @@ void TestEndings::programNamesItselfToTheCompositor()
     QCOMPARE(size.size(), 2);
     QVERIFY2(size.at(0).toInt() >= 981 && size.at(1).toInt() >= 698, qPrintable(least));
 
-    QTRY_VERIFY_WITH_TIMEOUT(catches(process.processId(), SIGTERM), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(RealProgram::catches(process.processId(), SIGTERM), 20000);
     ::kill(pid_t(process.processId()), SIGTERM);
     QVERIFY(process.waitForFinished(20000));
     QCOMPARE(process.exitStatus(), QProcess::NormalExit);

@@ -8,6 +8,7 @@
 
 #include "Clock.h"
 #include "FakeOpener.h"
+#include "RealProgram.h"
 #include "Unit1.h"
 
 #include <QApplication>
@@ -179,12 +180,8 @@ void TestWindowFit::windowOnTheScreen()
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-#ifdef Q_OS_WIN
-    const QString program = folder.filePath(u"tessamid.exe"_s);
-#else
-    const QString program = folder.filePath(u"tessamid"_s);
-#endif
-    QVERIFY(QFile::copy(QStringLiteral(TESSAMID_PROGRAM), program));
+    const QString program = RealProgram::copyInto(folder.path());
+    QVERIFY(!program.isEmpty());
     FakeOpener opener;
     QVERIFY(opener.isValid() && opener.opens());
 

@@ -6,6 +6,7 @@
 #include "Files.h"
 #include "OwnedFile.h"
 #include "ProgramCopy.h"
+#include "SmallDisk.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -169,8 +170,10 @@ enum class Beside {
     OwnFile,
     KilledCopysUnfinished,
     KilledCopysEmptyUnfinished,
+    KilledCopysUnfinishedNow,
+    KilledCopysUnfinishedAhead,
+    RunningCopysUnfinishedAhead,
     RunningCopysUnfinished,
-    NewUnfinished,
     UserBytesInOurPattern,
     UserFile,
     UserCopyOfChart,
@@ -284,6 +287,15 @@ private Q_SLOTS:
     void whatStandsAtTheName();
     void whatStandsBesideAtClose_data();
     void whatStandsBesideAtClose();
+    void unfinishedNames_data();
+    void unfinishedNames();
+    void fullDisk_data();
+    void fullDisk();
+#ifdef Q_OS_UNIX
+    // Windows renames no folder that holds an open file.
+    void folderRenamed_data();
+    void folderRenamed();
+#endif
     void besideTheProgram_data();
     void besideTheProgram();
 #ifdef Q_OS_UNIX
@@ -453,8 +465,14 @@ void TestOwnedFile::whatStandsBesideAtClose_data()
         << Beside::KilledCopysEmptyUnfinished << unfinished << false << QString();
     QTest::newRow("unfinished by a copy that runs")
         << Beside::RunningCopysUnfinished << unfinished << true << u"held"_s;
-    QTest::newRow("unfinished since this copy started")
-        << Beside::NewUnfinished << unfinished << true << u"made since this copy started"_s;
+    // The lock alone tells a running copy's file from a killed one's, whatever the file's time
+    // says: a file server's clock may be a day ahead of this machine's, or behind it.
+    QTest::newRow("unfinished by a copy killed since this one started")
+        << Beside::KilledCopysUnfinishedNow << unfinished << false << QString();
+    QTest::newRow("unfinished by a killed copy, its time a day ahead")
+        << Beside::KilledCopysUnfinishedAhead << unfinished << false << QString();
+    QTest::newRow("unfinished by a copy that runs, its time a day ahead")
+        << Beside::RunningCopysUnfinishedAhead << unfinished << true << u"held"_s;
     QTest::newRow("our name pattern, a user's content")
         << Beside::UserBytesInOurPattern << unfinished << true << notOurs;
     // Names a person gives copies are not even looked at.
@@ -488,11 +506,13 @@ void TestOwnedFile::whatStandsBesideAtClose()
     const QDir folder(m_dir->path());
     const QString path = folder.filePath(name);
     const QByteArray mine = "chart 3\n my photo, not a chart";
-    const QDateTime yesterday = QDateTime::currentDateTime().addDays(-1);
-    const auto make = [&](const QByteArray &bytes, bool old) {
+    // Made with its time \a days from now; as it is made with none.
+    const auto make = [&](const QByteArray &bytes, int days = -1) {
         QFile made(path);
         return made.open(QIODevice::WriteOnly) && made.write(bytes) == bytes.size() && made.flush()
-            && (!old || made.setFileTime(yesterday, QFileDevice::FileModificationTime));
+            && (days == 0
+                || made.setFileTime(
+                    QDateTime::currentDateTime().addDays(days), QFileDevice::FileModificationTime));
     };
     std::optional<HeldByRunningCopy> runningCopy;
     QByteArray expected;
@@ -501,30 +521,31 @@ void TestOwnedFile::whatStandsBesideAtClose()
         QVERIFY(file.replace(chart(3)));
         break;
     case Beside::KilledCopysUnfinished:
-        expected = chart(3).first(chart(3).size() / 2);
-        QVERIFY(make(expected, true));
+        QVERIFY(make(chart(3).first(chart(3).size() / 2)));
         break;
     case Beside::KilledCopysEmptyUnfinished:
-        QVERIFY(make({}, true));
+        QVERIFY(make({}));
+        break;
+    case Beside::KilledCopysUnfinishedNow:
+        QVERIFY(make(chart(3).first(100), 0));
+        break;
+    case Beside::KilledCopysUnfinishedAhead:
+        QVERIFY(make(chart(3).first(100), 1));
         break;
     case Beside::RunningCopysUnfinished:
+    case Beside::RunningCopysUnfinishedAhead:
         expected = chart(3).first(100);
-        QVERIFY(make(expected, true));
+        QVERIFY(make(expected, beside == Beside::RunningCopysUnfinished ? -1 : 1));
         QVERIFY(runningCopy.emplace(path).isHeld());
-        break;
-    case Beside::NewUnfinished:
-        QTest::qWait(20); // made after this copy of the program started
-        expected = chart(3).first(100);
-        QVERIFY(make(expected, false));
         break;
     case Beside::UserBytesInOurPattern:
     case Beside::UserFile:
         expected = mine;
-        QVERIFY(make(expected, true));
+        QVERIFY(make(expected));
         break;
     case Beside::UserCopyOfChart:
         expected = chart(3);
-        QVERIFY(make(expected, true));
+        QVERIFY(make(expected));
         break;
     case Beside::UserBytesInOurFile:
     case Beside::ChartInOurFile:
@@ -561,6 +582,128 @@ void TestOwnedFile::whatStandsBesideAtClose()
         = folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     QCOMPARE(entries, left ? QStringList { name } : QStringList {});
 }
+
+void TestOwnedFile::unfinishedNames_data()
+{
+    QTest::addColumn<QString>("suffix"); // after ".temp.jpg.~writing-"
+    QTest::addColumn<bool>("removed"); // otherwise left as it was
+    // The six letters or digits are ASCII's, as the program makes them.
+    QTest::newRow("ASCII letters and digits") << u"Ab12Cd"_s << true;
+    QTest::newRow("ASCII digits") << u"204719"_s << true;
+    QTest::newRow("Arabic-Indic digits") << u"Ab\u0661\u0662Cd"_s << false;
+    QTest::newRow("fullwidth digits") << u"Ab\uFF11\uFF12Cd"_s << false;
+    QTest::newRow("Devanagari digits") << u"\u0967\u0968\u0969\u096A\u096B\u096C"_s << false;
+    QTest::newRow("a seventh letter") << u"Ab12Cde"_s << false;
+}
+
+void TestOwnedFile::unfinishedNames()
+{
+    QFETCH(QString, suffix);
+    QFETCH(bool, removed);
+    Platform::OwnedFile file = ownedFileIn(m_dir->path());
+    // A killed copy's unfinished chart, but for its name.
+    const QString path = m_dir->filePath(u".temp.jpg.~writing-"_s + suffix);
+    const QByteArray beginning = chart(4).first(200);
+    QVERIFY(writeFile(path, beginning));
+    QFile made(path);
+    QVERIFY(made.open(QIODevice::ReadWrite));
+    QVERIFY(made.setFileTime(
+        QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    made.close();
+
+    file.removeLeftovers();
+    if (removed)
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(fileBytes(path), beginning);
+}
+
+void TestOwnedFile::fullDisk_data()
+{
+    QTest::addColumn<Standing>("standing"); // what the file would replace
+    QTest::addColumn<bool>("held"); // by a running copy
+    QTest::addColumn<bool>("gone"); // once the new file could not be written
+    QTest::newRow("its own chart") << Standing::Nothing << false << true;
+    QTest::newRow("a chart an earlier run left") << Standing::OtherChart << false << true;
+    QTest::newRow("a running copy's chart") << Standing::OtherChart << true << false;
+    QTest::newRow("a user's file") << Standing::UserFile << false << false;
+}
+
+// The disk fills while the program shows a chart: the next one cannot be written, and what the
+// name held goes by the rule of the close, so that it never holds a chart no longer shown.
+void TestOwnedFile::fullDisk()
+{
+    QFETCH(Standing, standing);
+    QFETCH(bool, held);
+    QFETCH(bool, gone);
+    SmallDisk disk;
+    if (!disk.isValid())
+        QSKIP(qPrintable(SmallDisk::whyNot()));
+    Platform::OwnedFile file = ownedFileIn(disk.path());
+    const QString path = *file.path();
+    QVERIFY(putAt(path, standing, {}));
+    std::optional<HeldByRunningCopy> runningCopy;
+    if (held)
+        QVERIFY(runningCopy.emplace(path).isHeld());
+    if (standing == Standing::Nothing)
+        QCOMPARE(file.replace(chart(2)), std::optional<QByteArray>(chart(2)));
+    const QByteArray before = fileBytes(path);
+
+    QVERIFY(disk.fill());
+    const std::optional<QByteArray> written = file.replace(chart(5));
+    disk.unfill();
+    QVERIFY(!written);
+    if (gone)
+        QVERIFY(!QFileInfo::exists(path));
+    else
+        QCOMPARE(fileBytes(path), before);
+    // No unfinished file stays behind either.
+    const QStringList entries
+        = QDir(disk.path())
+              .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    QCOMPARE(entries, gone ? QStringList() : QStringList { u"temp.jpg"_s });
+
+    // With room again, the next chart is written as before.
+    if (gone)
+        QCOMPARE(file.replace(chart(6)), std::optional<QByteArray>(chart(6)));
+    runningCopy.reset();
+    file.removeLeftovers();
+    QCOMPARE(QFileInfo::exists(path), standing == Standing::UserFile);
+}
+
+#ifdef Q_OS_UNIX
+void TestOwnedFile::folderRenamed_data()
+{
+    QTest::addColumn<QString>("to"); // inside the test's folder
+    QTest::newRow("renamed") << u"改名的程序"_s;
+    QTest::newRow("moved into another folder") << u"别处/程序"_s;
+}
+
+// The folder is renamed or moved while the program runs: its file goes with it, the next chart
+// is written there, and the close leaves nothing in it, the unfinished file of a killed copy
+// included.
+void TestOwnedFile::folderRenamed()
+{
+    QFETCH(QString, to);
+    QDir top(m_dir->path());
+    QVERIFY(top.mkdir(u"程序"_s));
+    Platform::OwnedFile file = ownedFileIn(top.filePath(u"程序"_s));
+    QVERIFY(file.replace(chart(2)));
+    QVERIFY(writeFile(top.filePath(u"程序/.temp.jpg.~writing-Qx81Lm"_s), chart(9).first(300)));
+
+    QVERIFY(QDir().mkpath(QFileInfo(top.filePath(to)).absolutePath()));
+    QVERIFY(top.rename(u"程序"_s, to));
+    const QDir moved(top.filePath(to));
+    QCOMPARE(fileBytes(moved.filePath(u"temp.jpg"_s)), chart(2));
+    QCOMPARE(file.replace(chart(3)), std::optional<QByteArray>(chart(3)));
+    QCOMPARE(fileBytes(moved.filePath(u"temp.jpg"_s)), chart(3));
+
+    file.removeLeftovers();
+    QCOMPARE(moved.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+        QStringList());
+    QVERIFY(!top.exists(u"程序"_s));
+}
+#endif
 
 void TestOwnedFile::besideTheProgram_data()
 {
