@@ -156,16 +156,18 @@ inline bool painted(const PaintWatch &watch, const QWidget *widget)
 }
 
 // Start-up: from the launch of the process, which the script stamps into BENCH_LAUNCHED_AT,
-// to the moment the first paint of the window has been flushed. Callgrind counts from the
-// process's first instruction (--instr-atstart=yes) to here.
+// to the moment the first paint of the window has been flushed: the window on screen with what
+// it shows. Also the moment show() has returned, when the system has the window on screen but
+// nothing in it is painted yet (what a watcher of the window list sees first). Callgrind counts
+// from the process's first instruction (--instr-atstart=yes) to the first paint.
 inline int runStartup(int argc, char **argv, SideFactory makeSide)
 {
     QApplication application(argc, argv);
     const std::unique_ptr<Side> side = makeSide();
     PaintWatch watch(side->window());
+    static const double launched = std::atof(qgetenv("BENCH_LAUNCHED_AT").constData());
     watch.onFirstPaint = [] {
         CALLGRIND_STOP_INSTRUMENTATION;
-        const double launched = std::atof(qgetenv("BENCH_LAUNCHED_AT").constData());
         if (launched > 0)
             result("startup_wall_ms", (secondsNow() - launched) * 1000);
         result("startup_peak_rss_kb", double(peakResidentKilobytes()));
@@ -175,6 +177,8 @@ inline int runStartup(int argc, char **argv, SideFactory makeSide)
         std::_Exit(0);
     };
     side->window()->show();
+    if (launched > 0)
+        result("startup_shown_ms", (secondsNow() - launched) * 1000);
     return application.exec();
 }
 

@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Measures the window's start-up on Windows, under Wine: the time from starting the process to
 # the window's first paint on screen, the program's window (bench_ours, see bench/ours.cpp)
-# against the bare window of the floor (bench_floor_window). Both are built with the Qt kit for
-# Windows into build/windows-bench, as Windows programs like tessamid.exe, and started from a
-# copy of the portable folder tools/windows/build.sh makes (its files linked, not copied): the
-# same DLLs and plugins as the download. They take turns, each going first in every other round,
-# in one Wine prefix of the benchmark's own whose server stays up between them, on an X server of
-# its own with a window manager, as tools/windows/test.sh runs the suites. Callgrind does not run
-# Windows programs: wall time is the one figure.
+# against the bare window of the floor (bench_floor_window); and, beside it, the time to the
+# window shown but not yet painted, which is what a watcher of the window list sees first. Both
+# sides are built with the Qt kit for Windows into build/windows-bench, as Windows programs like
+# tessamid.exe, and started from a copy of the portable folder tools/windows/build.sh makes (its
+# files linked, not copied): the same DLLs and plugins as the download. They take turns, each
+# going first in every other round, back to back in one Wine prefix of the benchmark's own whose
+# server stays up, on an X server of its own with a window manager, as tools/windows/test.sh runs
+# the suites. Callgrind does not run Windows programs: wall time is the one figure.
 #   bench/windows.sh              9 rounds
 #   bench/windows.sh --rounds N
+#   bench/windows.sh --no3d       in a prefix whose Direct3D has no 3D renderer: without the
+#                                 OpenGL start Wine makes for Qt's graphics-card check
 # Prints each round, each side's median and the median of the rounds' ratios, with the machine's
-# load; exits 1 when that ratio is above 1.05. The values stay in build/windows-bench/results/.
+# load; exits 1 when the ratio of the first paint is above 1.05. The values stay in
+# build/windows-bench/results/.
 set -euo pipefail
 source "$(dirname "$(readlink -f "$0")")/../tools/windows/lib.sh"
 cd "$root"
@@ -19,12 +23,14 @@ source bench/lib.sh
 
 rounds=9
 goal=1.05
+no3d=no
 on_display=no
 while [ $# -gt 0 ]; do
     case $1 in
         --rounds) rounds=${2:?}; shift ;;
+        --no3d) no3d=yes ;;
         --on-display) on_display=yes ;;
-        *) echo "usage: $0 [--rounds N]" >&2; exit 2 ;;
+        *) echo "usage: $0 [--rounds N] [--no3d]" >&2; exit 2 ;;
     esac
     shift
 done
@@ -58,7 +64,9 @@ if [ "$on_display" = no ]; then
     done
     # The X run starts this script again, in its own environment; it takes the lock itself.
     exec 9>&-
-    exec tests/util/run-on-x11.sh "$0" --on-display --rounds "$rounds"
+    options=(--rounds "$rounds")
+    [ "$no3d" = no ] || options+=(--no3d)
+    exec tests/util/run-on-x11.sh "$0" --on-display "${options[@]}"
 fi
 
 holdLock "$build/.lock" "$build"
@@ -68,14 +76,22 @@ results=$build/results
 rm -rf "$results"
 mkdir -p "$results"
 trap stopWine EXIT
-useWinePrefix "$build/wine"
+if [ "$no3d" = yes ]; then
+    # Qt checks the graphics card through Direct3D 9 as it makes a window; Wine's Direct3D
+    # starts OpenGL for that, which Windows does not. Without a 3D renderer Wine answers at once.
+    useWinePrefix "$build/wine-no3d"
+    step "Setting Wine's Direct3D to no 3D renderer" \
+        "$wine" reg add 'HKCU\Software\Wine\Direct3D' /v renderer /t REG_SZ /d no3d /f
+else
+    useWinePrefix "$build/wine"
+fi
 
-# start SIDE: one start of the side's program from the folder; leaves its start-up in $ms.
+# start SIDE: one start of the side's program from the folder, its figures in $results/out.
 start()
 {
     run "$results/out" env BENCH_LAUNCHED_AT="$EPOCHREALTIME" "$wine" "$folder/bench_$1.exe" startup
-    ms=$(value "$results/out" startup_wall_ms)
-    [ -n "$ms" ] || fail "bench_$1.exe printed no start-up time; it printed: $(cat "$results/out" "$results/out.err")"
+    [ -n "$(value "$results/out" startup_wall_ms)" ] && [ -n "$(value "$results/out" startup_shown_ms)" ] ||
+        fail "bench_$1.exe printed no start-up times; it printed: $(cat "$results/out" "$results/out.err")"
 }
 
 # A prefix's first starts fill Wine's caches (its font cache among them): no round pays for them.
@@ -84,30 +100,42 @@ for _ in 1 2 3; do
     for side in "${sides[@]}"; do start "$side"; done
 done
 
+# ratio FIGURE: ours over the floor in the round just run.
+ratio() { awk -v o="${round[$1.ours]}" -v f="${round[$1.floor_window]}" 'BEGIN { printf "%.3f", o / f }'; }
+
 load_before=$(cut -d' ' -f1-3 /proc/loadavg)
-echo "== Start-up under Wine, $rounds rounds"
+echo "== Start-up under Wine, $rounds rounds: the window shown, then painted (ours / floor)"
 for ((r = 0; r < rounds; ++r)); do
     declare -A round=()
     order=$(turns $r "${sides[@]}")
     for side in $order; do
         start "$side"
-        round[$side]=$ms
-        record "startup_wall.$side" "$ms"
+        for figure in startup_shown startup_wall; do
+            round[$figure.$side]=$(value "$results/out" "${figure}_ms")
+            record "$figure.$side" "${round[$figure.$side]}"
+        done
     done
-    ratio=$(awk -v o="${round[ours]}" -v f="${round[floor_window]}" 'BEGIN { printf "%.3f", o / f }')
-    record startup_ratio "$ratio"
-    printf 'round %d: ours %.1f ms, floor %.1f ms, ratio %s (%s first)\n' $((r + 1)) \
-        "${round[ours]}" "${round[floor_window]}" "$ratio" "$(head -n 1 <<<"$order")"
+    record startup_shown.ratio "$(ratio startup_shown)"
+    record startup_wall.ratio "$(ratio startup_wall)"
+    printf 'round %d, %s first: shown %.1f / %.1f ms = %s; painted %.1f / %.1f ms = %s\n' $((r + 1)) \
+        "$(head -n 1 <<<"$order")" "${round[startup_shown.ours]}" "${round[startup_shown.floor_window]}" \
+        "$(ratio startup_shown)" "${round[startup_wall.ours]}" "${round[startup_wall.floor_window]}" \
+        "$(ratio startup_wall)"
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-ours=$(median startup_wall.ours)
-floor=$(median startup_wall.floor_window)
-ratio=$(median startup_ratio)
-met=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g ? "yes" : "no") }')
+# summary FIGURE NAME: the medians of the two sides and of the rounds' ratios.
+summary()
+{
+    printf '%s: ours %.1f ms; floor %.1f ms; median of the rounds'"'"' ratios %.3f\n' "$2" \
+        "$(median "$1.ours")" "$(median "$1.floor_window")" "$(median "$1.ratio")"
+}
 echo
-printf 'startup-wall under Wine: ours %.1f ms; floor %.1f ms (%.3f); median of the rounds'"'"' ratios %.3f; goal ≤ %sx floor: %s\n' \
-    "$ours" "$floor" "$(awk -v o="$ours" -v f="$floor" 'BEGIN { print o / f }')" "$ratio" "$goal" "$met"
+summary startup_shown "startup-shown under Wine (show() returned, nothing painted yet)"
+summary startup_wall "startup-wall under Wine (the first paint flushed: the window on screen)"
+ratio=$(median startup_wall.ratio)
+met=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g ? "yes" : "no") }')
+echo "goal: the window on screen within ${goal}x the floor's: $met"
 kit=$("$here/make-kit.sh" --path)
-echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), $("$wine" --version), $(head -n 1 "$kit/kit-info.txt" | cut -d, -f1); load average before the rounds $load_before, after $load_after; medians of $rounds rounds."
+echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), $("$wine" --version)$([ "$no3d" = yes ] && echo ", Direct3D without OpenGL (--no3d)"), $(head -n 1 "$kit/kit-info.txt" | cut -d, -f1); load average before the rounds $load_before, after $load_after; medians of $rounds rounds."
 [ "$met" = yes ]
