@@ -157,15 +157,23 @@ inline bool painted(const PaintWatch &watch, const QWidget *widget)
 
 // Start-up: from the launch of the process, which the script stamps into BENCH_LAUNCHED_AT,
 // to the moment the first paint of the window has been flushed: the window on screen with what
-// it shows. Also the moment show() has returned, when the system has the window on screen but
-// nothing in it is painted yet (what a watcher of the window list sees first). Callgrind counts
-// from the process's first instruction (--instr-atstart=yes) to the first paint.
+// it shows. On the way: the application object made, the window built, and show() returned,
+// when the system has the window on screen but nothing in it is painted yet (what a watcher of
+// the window list sees first). Callgrind counts from the process's first instruction
+// (--instr-atstart=yes) to the first paint.
 inline int runStartup(int argc, char **argv, SideFactory makeSide)
 {
-    QApplication application(argc, argv);
-    const std::unique_ptr<Side> side = makeSide();
-    PaintWatch watch(side->window());
     static const double launched = std::atof(qgetenv("BENCH_LAUNCHED_AT").constData());
+    // The steps on the way, from the launch.
+    const auto reached = [](const char *step) {
+        if (launched > 0)
+            result(step, (secondsNow() - launched) * 1000);
+    };
+    QApplication application(argc, argv);
+    reached("startup_application_ms");
+    const std::unique_ptr<Side> side = makeSide();
+    reached("startup_built_ms");
+    PaintWatch watch(side->window());
     watch.onFirstPaint = [] {
         CALLGRIND_STOP_INSTRUMENTATION;
         if (launched > 0)
@@ -177,8 +185,7 @@ inline int runStartup(int argc, char **argv, SideFactory makeSide)
         std::_Exit(0);
     };
     side->window()->show();
-    if (launched > 0)
-        result("startup_shown_ms", (secondsNow() - launched) * 1000);
+    reached("startup_shown_ms");
     return application.exec();
 }
 

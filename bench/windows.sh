@@ -39,6 +39,8 @@ build=$root/build/windows-bench
 folder=$build/Tessamid
 portable=$root/build/windows/Tessamid
 sides=(ours floor_window)
+# What the sides print of their start, in the order they reach it: the last is the first paint.
+steps=(startup_application startup_built startup_shown startup_wall)
 
 if [ "$on_display" = no ]; then
     source tools/deps.sh
@@ -110,13 +112,12 @@ for ((r = 0; r < rounds; ++r)); do
     order=$(turns $r "${sides[@]}")
     for side in $order; do
         start "$side"
-        for figure in startup_shown startup_wall; do
+        for figure in "${steps[@]}"; do
             round[$figure.$side]=$(value "$results/out" "${figure}_ms")
             record "$figure.$side" "${round[$figure.$side]}"
         done
     done
-    record startup_shown.ratio "$(ratio startup_shown)"
-    record startup_wall.ratio "$(ratio startup_wall)"
+    for figure in "${steps[@]}"; do record "$figure.ratio" "$(ratio "$figure")"; done
     printf 'round %d, %s first: shown %.1f / %.1f ms = %s; painted %.1f / %.1f ms = %s\n' $((r + 1)) \
         "$(head -n 1 <<<"$order")" "${round[startup_shown.ours]}" "${round[startup_shown.floor_window]}" \
         "$(ratio startup_shown)" "${round[startup_wall.ours]}" "${round[startup_wall.floor_window]}" \
@@ -124,18 +125,23 @@ for ((r = 0; r < rounds; ++r)); do
 done
 load_after=$(cut -d' ' -f1-3 /proc/loadavg)
 
-# summary FIGURE NAME: the medians of the two sides and of the rounds' ratios.
-summary()
-{
-    printf '%s: ours %.1f ms; floor %.1f ms; median of the rounds'"'"' ratios %.3f\n' "$2" \
-        "$(median "$1.ours")" "$(median "$1.floor_window")" "$(median "$1.ratio")"
-}
 echo
-summary startup_shown "startup-shown under Wine (show() returned, nothing painted yet)"
-summary startup_wall "startup-wall under Wine (the first paint flushed: the window on screen)"
+echo "| from the start of the process to | ours | floor | ours / floor, median of the rounds |"
+echo "|---|---|---|---|"
+for figure in "${steps[@]}"; do
+    case $figure in
+        startup_application) name="the application object made" ;;
+        startup_built) name="the window built" ;;
+        startup_shown) name="the window shown, not painted yet" ;;
+        startup_wall) name="the window painted: on screen" ;;
+    esac
+    printf '| %s | %.1f ms | %.1f ms | %.3f |\n' "$name" "$(median "$figure.ours")" \
+        "$(median "$figure.floor_window")" "$(median "$figure.ratio")"
+done
+echo
 ratio=$(median startup_wall.ratio)
 met=$(awk -v r="$ratio" -v g="$goal" 'BEGIN { print (r <= g ? "yes" : "no") }')
-echo "goal: the window on screen within ${goal}x the floor's: $met"
+echo "startup-wall under Wine: ours / floor $ratio (median of the rounds' ratios); goal ≤ ${goal}x floor: $met"
 kit=$("$here/make-kit.sh" --path)
 echo "Measured $(date -u +%Y-%m-%d) on $(nproc) cores (\`nproc\`), $("$wine" --version)$([ "$no3d" = yes ] && echo ", Direct3D without OpenGL (--no3d)"), $(head -n 1 "$kit/kit-info.txt" | cut -d, -f1); load average before the rounds $load_before, after $load_after; medians of $rounds rounds."
 [ "$met" = yes ]
