@@ -4,7 +4,19 @@
 // requests and the figures printed. A side only builds its window and does one tick and one
 // selection, so a difference in the figures is a difference in the windows.
 
+#include "ProcessFigures.h"
+
+#if __has_include(<valgrind/callgrind.h>)
 #include <valgrind/callgrind.h>
+#else
+// Built for a system callgrind does not run on (Windows): nothing is counted.
+#define CALLGRIND_START_INSTRUMENTATION                                                            \
+    do {                                                                                           \
+    } while (0)
+#define CALLGRIND_STOP_INSTRUMENTATION                                                             \
+    do {                                                                                           \
+    } while (0)
+#endif
 
 #include <QApplication>
 #include <QDateTime>
@@ -13,10 +25,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QWidget>
-
-#include <sys/resource.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,48 +84,6 @@ protected:
 
 /// Makes a side; called once the application object exists, and as part of start-up.
 using SideFactory = std::unique_ptr<Side> (*)();
-
-inline double secondsNow()
-{
-    timespec now {};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-inline double cpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds
-        = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-inline long peakResidentKilobytes()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
-// A line of /proc/self/status in kB ("RssAnon", "RssFile"): where the resident memory is.
-inline double statusKilobytes(const char *field)
-{
-    FILE *status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    char line[256];
-    double value = -1;
-    const size_t length = std::strlen(field);
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            value = std::atof(line + length + 1);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
 
 inline void result(const char *name, double value)
 {
@@ -186,29 +152,40 @@ inline bool painted(const PaintWatch &watch, const QWidget *widget)
 {
     std::fprintf(stderr, "bench: %s\n", what);
     std::fflush(stderr);
-    _exit(3);
+    std::_Exit(3);
 }
 
 // Start-up: from the launch of the process, which the script stamps into BENCH_LAUNCHED_AT,
-// to the moment the first paint of the window has been flushed. Callgrind counts from the
-// process's first instruction (--instr-atstart=yes) to here.
+// to the moment the first paint of the window has been flushed: the window on screen with what
+// it shows. On the way: the application object made, the window built, and show() returned,
+// when the system has the window on screen but nothing in it is painted yet (what a watcher of
+// the window list sees first). Callgrind counts from the process's first instruction
+// (--instr-atstart=yes) to the first paint.
 inline int runStartup(int argc, char **argv, SideFactory makeSide)
 {
+    static const double launched = std::atof(qgetenv("BENCH_LAUNCHED_AT").constData());
+    // The steps on the way, from the launch.
+    const auto reached = [](const char *step) {
+        if (launched > 0)
+            result(step, (secondsNow() - launched) * 1000);
+    };
     QApplication application(argc, argv);
+    reached("startup_application_ms");
     const std::unique_ptr<Side> side = makeSide();
+    reached("startup_built_ms");
     PaintWatch watch(side->window());
     watch.onFirstPaint = [] {
         CALLGRIND_STOP_INSTRUMENTATION;
-        const double launched = std::atof(qgetenv("BENCH_LAUNCHED_AT").constData());
         if (launched > 0)
             result("startup_wall_ms", (secondsNow() - launched) * 1000);
         result("startup_peak_rss_kb", double(peakResidentKilobytes()));
         result("startup_rss_anon_kb", statusKilobytes("RssAnon"));
         result("startup_rss_file_kb", statusKilobytes("RssFile"));
         // The window's teardown is no part of start-up.
-        _exit(0);
+        std::_Exit(0);
     };
     side->window()->show();
+    reached("startup_shown_ms");
     return application.exec();
 }
 

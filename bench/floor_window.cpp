@@ -4,6 +4,7 @@
 
 #include "Harness.h"
 
+#include <QFontDatabase>
 #include <QImage>
 #include <QLabel>
 
@@ -30,6 +31,7 @@ public:
         picture->setPixmap(scaled);
         m_time = new QLabel(&m_window);
         m_time->setGeometry(618, 25, 354, 30);
+        m_time->setFont(chineseFont());
         tick(Bench::StartTime());
     }
 
@@ -38,6 +40,26 @@ public:
     void tick(const QDateTime &now) override { m_time->setText(timeText(now)); }
 
 private:
+    // The time is Chinese text, and a window showing it names a font that has its glyphs, as a
+    // Chinese desktop's own font does. Left to the default font (Tahoma under Wine, DejaVu Sans
+    // on many Linux desktops), the first paint searches the other fonts for the characters: 0.3
+    // to 0.45 s under Wine. Each family named that is not installed costs a search of its own
+    // (0.2 s under Wine for the two names of Microsoft YaHei), so the installed one is named,
+    // found in one listing.
+    static QFont chineseFont()
+    {
+        const QStringList installed = QFontDatabase::families();
+        QFont font;
+        for (const QString &family : { u"Microsoft YaHei"_s, u"Noto Sans CJK SC"_s }) {
+            if (installed.contains(family, Qt::CaseInsensitive)) {
+                font.setFamily(family);
+                break;
+            }
+        }
+        font.setPixelSize(13);
+        return font;
+    }
+
     QWidget m_window;
     QLabel *m_time = nullptr;
 };

@@ -31,6 +31,7 @@ while [ $# -gt 0 ]; do
     shift
 done
 
+source bench/lib.sh
 source tools/deps.sh
 ensure_packages "${RUN_PACKAGES[@]}" valgrind xvfb openbox x11-utils
 
@@ -56,36 +57,6 @@ mkdir -p "$XDG_CACHE_HOME" "$XDG_CONFIG_HOME" "$BENCH_CHART_DIR"
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 
 bench() { "$build/bench/bench_$1" "${@:2}"; }
-value() { awk -v key="$2" '$1 == "RESULT" && $2 == key { print $3 }' "$1"; }
-record() { echo "$2" >>"$results/$1.values"; }
-median()
-{
-    sort -g "$results/$1.values" \
-        | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'
-}
-# Which side goes first alternates from round to round.
-sides() { if (($1 % 2)); then echo limit ours; else echo ours limit; fi; }
-# The same with a floor as a third side, each going first in turn: the bare window for the
-# start-up, the one-label clock for the tick.
-three_sides()
-{
-    case $(($1 % 3)) in
-        0) echo ours limit "$2" ;;
-        1) echo limit "$2" ours ;;
-        2) echo "$2" ours limit ;;
-    esac
-}
-
-run()
-{
-    local output=$1
-    shift
-    if ! "$@" >"$output" 2>"$output.err"; then
-        echo "failed: $*" >&2
-        cat "$output.err" >&2
-        exit 1
-    fi
-}
 
 echo "== warming the font cache"
 for side in ours limit floor_window; do run "$work/warm" bench "$side" startup; done
@@ -107,7 +78,7 @@ load_before=$(cut -d' ' -f1-3 /proc/loadavg)
 
 echo "== start-up: wall time and peak memory, $wall_rounds rounds"
 for ((r = 0; r < wall_rounds; ++r)); do
-    for side in $(three_sides $r floor_window); do
+    for side in $(turns $r ours limit floor_window); do
         run "$work/out" env BENCH_LAUNCHED_AT="$EPOCHREALTIME" "$build/bench/bench_$side" startup
         record "startup_wall.$side" "$(value "$work/out" startup_wall_ms)"
         record "startup_rss.$side" "$(value "$work/out" startup_peak_rss_kb)"
@@ -116,7 +87,7 @@ done
 
 echo "== tick and selection: wall time, $rounds rounds"
 for ((r = 0; r < rounds; ++r)); do
-    for side in $(three_sides $r floor_clock); do
+    for side in $(turns $r ours limit floor_clock); do
         run "$work/out" bench "$side" tick $wall_ticks
         record "tick_wall.$side" "$(value "$work/out" tick_wall_us)"
         [ "$side" = floor_clock ] && continue
@@ -129,9 +100,9 @@ echo "== instructions under callgrind, $rounds rounds"
 for ((r = 0; r < rounds; ++r)); do
     for scenario in startup tick select; do
         case $scenario in
-            startup) count=1 instr=yes args=(startup) order=$(three_sides $r floor_window) ;;
-            tick) count=$cg_ticks instr=no args=(tick $cg_ticks) order=$(three_sides $r floor_clock) ;;
-            select) count=$cg_selections instr=no args=(select $cg_selections) order=$(sides $r) ;;
+            startup) count=1 instr=yes args=(startup) order=$(turns $r ours limit floor_window) ;;
+            tick) count=$cg_ticks instr=no args=(tick $cg_ticks) order=$(turns $r ours limit floor_clock) ;;
+            select) count=$cg_selections instr=no args=(select $cg_selections) order=$(turns $r ours limit) ;;
         esac
         for side in $order; do
             file=$results/callgrind.$scenario.$side

@@ -97,3 +97,22 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/tessamid.rc.in
     ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/../packaging/windows/tessamid.exe.manifest.in
     ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.exe.manifest @ONLY)
+if(WIN32)
+    enable_language(RC)
+endif()
+# tessamid_windows_resources(TARGET): the program's Windows resources (its icon, manifest and
+# version) in the executable TARGET: the program, and the benchmark's side of it, which starts
+# as the program does.
+function(tessamid_windows_resources target)
+    # The .rc names its manifest relative to its own folder; rc.exe looks there, and windres
+    # looks in its include folders.
+    target_sources(${target} PRIVATE ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc)
+    target_include_directories(${target} PRIVATE
+        $<$<COMPILE_LANGUAGE:RC>:${TESSAMID_WINDOWS_RESOURCES_DIR}>)
+    set_property(SOURCE ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc APPEND PROPERTY
+        OBJECT_DEPENDS ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.exe.manifest ${TESSAMID_ICON_FILE})
+    if(MSVC)
+        # The manifest comes with the resources; a second one from the linker would clash.
+        target_link_options(${target} PRIVATE /MANIFEST:NO)
+    endif()
+endfunction()

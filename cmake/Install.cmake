@@ -16,18 +16,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 install(TARGETS tessamid RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 if(WIN32)
-    enable_language(RC)
-    # The .rc names its manifest relative to its own folder; rc.exe looks there, and windres
-    # looks in its include folders.
-    target_sources(tessamid PRIVATE ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc)
-    target_include_directories(tessamid PRIVATE
-        $<$<COMPILE_LANGUAGE:RC>:${TESSAMID_WINDOWS_RESOURCES_DIR}>)
-    set_property(SOURCE ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.rc APPEND PROPERTY
-        OBJECT_DEPENDS ${TESSAMID_WINDOWS_RESOURCES_DIR}/tessamid.exe.manifest ${TESSAMID_ICON_FILE})
-    if(MSVC)
-        # The manifest comes with the resources; a second one from the linker would clash.
-        target_link_options(tessamid PRIVATE /MANIFEST:NO)
-    endif()
+    tessamid_windows_resources(tessamid)
 endif()
 
 if(UNIX AND NOT APPLE)

@@ -29,14 +29,9 @@ holdLock "$build/.lock" "$build"
 log=$build/build.log
 : >"$log"
 
-# The kit's own toolchain file brings the MinGW compilers and finds Qt in the kit. The suites
-# run through wine-run.sh, which CTest puts before each Windows program.
-step "Configuring the Windows build" cmake -S . -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
-    -DCMAKE_BUILD_TYPE=Release \
+# The suites run through wine-run.sh, which CTest puts before each Windows program.
+step "Configuring the Windows build" configureBuild "$kit" "$build" \
     -DCMAKE_CROSSCOMPILING_EMULATOR="$here/wine-run.sh;$kit" \
-    -DTESSAMID_WARNINGS_AS_ERRORS=ON \
-    -DTESSAMID_BUILD_ART_GENERATORS=OFF \
     "${options[@]}" "$@"
 # The time of the resources and of the linked files is the project's (rcc, ld and strip read it).
 SOURCE_DATE_EPOCH=$(sourceDateEpoch "$build")

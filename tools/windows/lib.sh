@@ -50,6 +50,28 @@ cacheValue()
     sed -n "s/^$2:[A-Z]*=//p" "$1/CMakeCache.txt"
 }
 
+# configureBuild KIT BUILD CMAKE OPTIONS...: configures the Windows build in BUILD with the Qt
+# kit KIT, whose own toolchain file brings the MinGW compilers and finds Qt in the kit: a release
+# build, warnings counting as errors, without the picture generators (they run on the host).
+configureBuild()
+{
+    local kit=$1 build=$2
+    shift 2
+    cmake -S "$root" -B "$build" -G Ninja \
+        -DCMAKE_TOOLCHAIN_FILE="$kit/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DCMAKE_BUILD_TYPE=Release \
+        -DTESSAMID_WARNINGS_AS_ERRORS=ON \
+        -DTESSAMID_BUILD_ART_GENERATORS=OFF \
+        "$@"
+}
+
+# stripBinaries FILE...: strips the programs and DLLs FILE as a download carries them: symbols and
+# debug information serve no user. strip writes SOURCE_DATE_EPOCH into each PE header.
+stripBinaries()
+{
+    "$triple-strip" --strip-unneeded "$@"
+}
+
 # windowsPath PATH: PATH with Windows' separators.
 windowsPath()
 {

@@ -63,10 +63,9 @@ while read -r dll; do
     [[ $dll == "$kit"/* ]] || runtime+=("$dll")
 done <"$work/carried.txt"
 
-# Symbols and debug information serve no user; the kit's DLLs come stripped, the program not.
-# strip writes SOURCE_DATE_EPOCH into each PE header.
-find "$folder" -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0 |
-    xargs -0 -n 1 "$triple-strip" --strip-unneeded
+# The kit's DLLs come stripped, the program not.
+mapfile -d '' binaries < <(find "$folder" -type f \( -iname '*.dll' -o -iname '*.exe' \) -print0)
+stripBinaries "${binaries[@]}"
 
 python3 "$here/notices.py" --kit "$kit" --folder "$folder" --licence "$root/LICENSE" \
     --patches "$here/qtbase-patches" --version "$version" --runtime "${runtime[@]}" ||
