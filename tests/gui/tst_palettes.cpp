@@ -235,7 +235,10 @@ WindowTesting::ShownWindow<QMessageBox> TestPalettes::showErrorBox()
             QMessageBox::Ok, m_form.get()));
     box->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     box->show();
-    if (!QTest::qWaitForWindowExposed(box.get()))
+    // Drawn once the window manager has made it the active window, as a person sees it: until
+    // then its default button lacks the focus it shows in an active box, and two pictures of
+    // one box would differ by the moment each was taken.
+    if (!QTest::qWaitForWindowExposed(box.get()) || !QTest::qWaitForWindowActive(box.get()))
         return nullptr;
     return box;
 }
