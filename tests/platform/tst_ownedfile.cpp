@@ -28,6 +28,7 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -63,6 +64,31 @@ Platform::OwnedFile ownedFileIn(const std::optional<QString> &folder)
 {
     return Platform::OwnedFile(folder, u"temp.jpg"_s, recogniseChart);
 }
+
+#ifdef Q_OS_UNIX
+// The user whose rights this thread's file operations are checked against, for as long as it
+// lives; the others of the process are left as they are.
+class FileSystemUser
+{
+    Q_DISABLE_COPY_MOVE(FileSystemUser)
+
+public:
+    static constexpr uid_t Nobody = 65534;
+
+    explicit FileSystemUser(uid_t user)
+        : m_user(user)
+        , m_previous(uid_t(::setfsuid(user)))
+    { }
+    ~FileSystemUser() { ::setfsuid(m_previous); }
+
+    // setfsuid() answers with the user before the call, whether it changed it or not.
+    bool isInEffect() const { return uid_t(::setfsuid(m_user)) == m_user; }
+
+private:
+    uid_t m_user;
+    uid_t m_previous;
+};
+#endif
 
 // What a running copy of the program does to the file it wrote for as long as the file is its
 // own: on Unix it keeps a shared lock on it, on Windows a handle that lets others only read it.
@@ -351,10 +377,17 @@ void TestOwnedFile::folders()
             QVERIFY(QDir().mkpath(*programDirectory));
     }
 #ifdef Q_OS_UNIX
+    // Permission bits do not stop root, as CI runs: there the file is written as a user who
+    // may read the folder but not write to it, the file system's user of this thread alone.
+    const bool asOtherUser = readOnly && ::geteuid() == 0;
     if (readOnly) {
-        if (::geteuid() == 0)
-            QSKIP("running as root, whom permission bits do not stop from writing");
-        QVERIFY(QFile::setPermissions(*programDirectory, QFile::ReadOwner | QFile::ExeOwner));
+        const QFile::Permissions readable = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup
+            | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        QVERIFY(QFile::setPermissions(*programDirectory, readable));
+        if (asOtherUser) {
+            QVERIFY(QFile::setPermissions(m_dir->path(),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ExeOther));
+        }
     }
 #endif
     const auto writable = qScopeGuard([&] {
@@ -366,7 +399,15 @@ void TestOwnedFile::folders()
     Platform::OwnedFile file = ownedFileIn(programDirectory);
     QCOMPARE(file.path().has_value(), programDirectory.has_value());
 
+#ifdef Q_OS_UNIX
+    std::optional<FileSystemUser> nobody;
+    if (asOtherUser)
+        QVERIFY(nobody.emplace(FileSystemUser::Nobody).isInEffect());
+#endif
     const std::optional<QByteArray> held = file.replace(chart(8));
+#ifdef Q_OS_UNIX
+    nobody.reset();
+#endif
     QCOMPARE(held.has_value(), written);
     if (programDirectory) {
         const QString path = *programDirectory + u"/temp.jpg"_s;
